@@ -1,0 +1,55 @@
+#pragma once
+// The narrow seam through which the engine reaches the editor window.
+// The engine never includes Qt; the main window implements this interface
+// through its control directory, tests use a map-backed fake.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tevral {
+
+// Controls are addressed by their name in the main window ("edtRootKey",
+// "btnLoopOnOff", ...), so a control has one source of truth: its widget.
+using ControlId = std::string_view;
+
+enum class Answer { None, Yes, No, Cancel, Ok };
+
+// A message box: which buttons it offers is part of the question.
+struct Question {
+  enum class Kind { Message, OkCancel, YesNo, YesNoCancel } kind = Kind::Message;
+  std::string text;
+  std::string detail;
+};
+
+struct Editor {
+  virtual ~Editor() = default;
+
+  // Text of a field, label or menu; "" for an unknown control.
+  virtual std::string text(ControlId id) const = 0;
+  virtual void setText(ControlId id, std::string_view value) = 0;
+  // Toggle buttons and check boxes. Setting never runs the control's handler.
+  virtual bool value(ControlId id) const = 0;
+  virtual void setValue(ControlId id, bool on) = 0;
+  // Sliders, pop-up menus, list selections.
+  virtual long long number(ControlId id) const = 0;
+  virtual void setNumber(ControlId id, long long v) = 0;
+  virtual bool enabled(ControlId id) const = 0;
+  virtual void setEnabled(ControlId id, bool on) = 0;
+
+  virtual void StatusZeile(std::string_view text) = 0;
+  virtual void TimedStatusZeile(std::string_view text) = 0;
+  // Hands control to the event loop for at most ms milliseconds.
+  virtual void DoEvents(int ms) = 0;
+  virtual Answer ask(const Question& q) = 0;
+  // True once the user pressed Cancel in the wait window.
+  virtual bool cancelRequested() const = 0;
+};
+
+// The editor the engine talks to. Without a window (tests, batch code run
+// before start-up) a silent editor answers: no text, no value, Cancel.
+Editor& editor();
+// Installs e as the editor; nullptr restores the silent one. Returns the previous.
+Editor* setEditor(Editor* e);
+
+}  // namespace tevral
