@@ -1,0 +1,160 @@
+#include "gui/app/wait_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "gui/app/app.h"
+#include "gui/app/pictures.h"
+
+namespace tevral::gui {
+
+namespace {
+
+struct WaitState {
+  QPointer<wndwPleaseWait> open;
+  bool ownFlag = false;
+  bool* flag = nullptr;
+};
+
+WaitState& state() {
+  static WaitState s;
+  return s;
+}
+
+bool& flagRef() {
+  WaitState& s = state();
+  return s.flag ? *s.flag : s.ownFlag;
+}
+
+void pump(int ms) {
+  if (App::instance())
+    App::DoEvents(ms);
+  else
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+}  // namespace
+
+void wndwPleaseWait::setCancelFlag(bool* flag) { state().flag = flag; }
+bool wndwPleaseWait::cancelFlag() { return flagRef(); }
+void wndwPleaseWait::setCancelFlagValue(bool on) { flagRef() = on; }
+
+bool wndwPleaseWait::isOpen() { return !state().open.isNull(); }
+
+wndwPleaseWait* wndwPleaseWait::instance() {
+  WaitState& s = state();
+  if (!s.open) {
+    auto* w = new wndwPleaseWait(QApplication::activeWindow());
+    s.open = w;
+    w->show();
+  }
+  return s.open;
+}
+
+wndwPleaseWait::wndwPleaseWait(QWidget* parent) : QDialog(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  Layout();
+  CreateControls();
+  Event_Open();
+}
+
+void wndwPleaseWait::Layout() {
+  setObjectName("wndwPleaseWait");
+  setWindowTitle("Please wait...");
+  // A title bar without close, minimise or zoom buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowModality(Qt::ApplicationModal);
+  setFixedSize(352, 66);
+  setSizeGripEnabled(false);
+  if (QWidget* p = parentWidget()) {
+    const QRect pr = p->frameGeometry();
+    move(pr.center() - QPoint(width() / 2, height() / 2));
+  } else if (QScreen* sc = QGuiApplication::primaryScreen()) {
+    move(sc->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void wndwPleaseWait::CreateControls() {
+  QFont f = font();
+  f.setPointSize(12);
+  f.setBold(false);
+  f.setItalic(false);
+  f.setUnderline(false);
+
+  canvas_ = new QLabel(this);
+  canvas_->setObjectName("Canvas1");
+  canvas_->setGeometry(8, 1, 64, 64);
+  canvas_->setFocusPolicy(Qt::NoFocus);
+  canvas_->setPixmap(picture("tevral_wav_2_64x64"));
+
+  text_ = new QLabel("Please wait...", this);
+  text_->setObjectName("StaticText1");
+  text_->setGeometry(84, 21, 92, 20);
+  text_->setFont(f);
+  text_->setAlignment(Qt::AlignCenter);
+  text_->setWordWrap(false);
+  text_->setTextInteractionFlags(Qt::NoTextInteraction);
+  text_->setStyleSheet("color: black;");
+
+  cancel_ = new QPushButton("Cancel [ESC]", this);
+  cancel_->setObjectName("btnCancel");
+  cancel_->setGeometry(188, 20, 144, 22);
+  cancel_->setFont(f);
+  cancel_->setAutoDefault(false);
+  cancel_->setDefault(false);
+  cancel_->setEnabled(false);
+  connect(cancel_, &QPushButton::clicked, this, [this] { btnCancel_Action(); });
+}
+
+void wndwPleaseWait::Event_Open() { setCancelFlagValue(false); }
+
+void wndwPleaseWait::btnCancel_Action() {
+  setCancelFlagValue(true);
+  repaint();
+  pump(40);
+}
+
+void wndwPleaseWait::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    // Escape is the Cancel button, and only while that button is offered.
+    if (cancel_->isEnabled() && cancel_->isVisible()) cancel_->click();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void wndwPleaseWait::reject() {
+  // Only the operation that put the window up takes it down.
+  if (closingByProgram_) QDialog::reject();
+}
+
+void wndwPleaseWait::closeEvent(QCloseEvent* e) {
+  if (!closingByProgram_) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
+}
+
+void wndwPleaseWait::showWait(bool withCancel) {
+  wndwPleaseWait* w = instance();
+  w->show();
+  w->raise();
+  setCancelFlagValue(false);
+  w->cancel_->setEnabled(withCancel);
+  w->cancel_->setVisible(withCancel);
+  w->repaint();
+  pump(2);
+}
+
+void wndwPleaseWait::closeWait() {
+  wndwPleaseWait* w = instance();
+  w->closingByProgram_ = true;
+  w->close();
+  state().open = nullptr;
+}
+
+}  // namespace tevral::gui
