@@ -1,0 +1,608 @@
+#include "core/batch/inplace_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/editor.h"
+
+namespace diskop {
+
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// The refusals that come before a file is opened.
+bool refuseItem(const std::string& path, std::string* error) {
+  if (path.empty()) {
+    setError(error, "No file given");
+    return true;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    setError(error, "File not found: " + path);
+    return true;
+  }
+  if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+    setError(error, path + " is not a file");
+    return true;
+  }
+  if (riff::isLocked(path)) {
+    setError(error, path + " is locked");
+    return true;
+  }
+  return false;
+}
+
+int16_t i16At(riff::Reader& r, uint64_t at) {
+  r.seek(at);
+  return r.i16();
+}
+
+int32_t i32At(riff::Reader& r, uint64_t at) {
+  r.seek(at);
+  return r.i32();
+}
+
+void putU32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = static_cast<uint8_t>(x);
+  v[at + 1] = static_cast<uint8_t>(x >> 8);
+  v[at + 2] = static_cast<uint8_t>(x >> 16);
+  v[at + 3] = static_cast<uint8_t>(x >> 24);
+}
+
+// Bytes per sample; widths that do not fill whole bytes round up, so a
+// 4-bit or 12-bit file never counts zero or too few bytes.
+int64_t bytesPerSample(int64_t bits) { return (bits + 7) / 8; }
+
+// Copies n bytes from r at `from` into w, a block at a time.
+bool copyRange(riff::Reader& r, riff::SafeWriter& w, uint64_t from, uint64_t n) {
+  std::vector<uint8_t> buf(static_cast<size_t>(std::min<uint64_t>(n, 1u << 20)));
+  r.seek(from);
+  while (n > 0) {
+    uint64_t want = std::min<uint64_t>(n, buf.size());
+    if (r.read(buf.data(), want) != want) return false;
+    if (!w.write(buf.data(), want)) return false;
+    n -= want;
+  }
+  return true;
+}
+
+// The loop records of one smpl chunk, read no further than the chunk itself:
+// records that a damaged loop count places in the next chunk are not loops.
+template <typename F>
+void forEachLoop(riff::Reader& r, const riff::Chunk& c, F&& f) {
+  if (c.available < 32) return;
+  int32_t count = i32At(r, c.dataOffset + 28);
+  if (count < 1) return;
+  uint64_t room = c.available >= 36 ? (c.available - 36) / 24 : 0;
+  uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(count), room);
+  for (uint64_t k = 0; k < n; ++k) {
+    uint64_t rec = c.dataOffset + 36 + 24 * k;
+    int32_t start = i32At(r, rec + 8);
+    int32_t end = i32At(r, rec + 12);
+    f(start, end);
+  }
+}
+
+int64_t locate(riff::Reader& r, const char* sought, uint64_t minSize, uint32_t* chunkSize) {
+  const uint64_t entry = r.pos();
+  int64_t result = 0;
+  if (riff::isRiffWave(r)) {
+    for (const riff::Chunk& c : riff::walkChunks(r)) {
+      if (riff::normId(c.id) != sought) {
+        if (c.truncated) break;
+        continue;
+      }
+      if (chunkSize) *chunkSize = c.declaredSize;
+      if (!c.truncated && c.declaredSize >= minSize) result = static_cast<int64_t>(c.dataOffset);
+      break;
+    }
+  }
+  r.seek(entry);
+  return result;
+}
+
+const char* kUnexpected = "Unexpected error: ";
+
+}  // namespace
+
+int64_t fnc_GetSMPLFilePosition(riff::Reader& stream, uint32_t* chunkSize) {
+  return locate(stream, "smpl", 16, chunkSize);
+}
+
+int64_t fnc_GetInstFilePosition(riff::Reader& stream, uint32_t* chunkSize) {
+  return locate(stream, "inst", 1, chunkSize);
+}
+
+bool fnc_WriteSMPLDummyHeader(riff::RwFile& stream, std::string* error) try {
+  auto r = riff::Reader::openFd(stream.fd(), error);
+  if (!r) return false;
+  if (!riff::isRiffWave(*r)) {
+    setError(error, "Not a RIFF/WAVE file");
+    return false;
+  }
+  r->seek(4);
+  const uint32_t riffSize = r->u32();
+  const uint64_t length = r->size();
+  uint64_t fmtData = 0;
+  uint64_t end = 12;
+  for (const riff::Chunk& c : riff::walkChunks(*r)) {
+    if (c.truncated) {
+      setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
+      return false;
+    }
+    std::string id = riff::normId(c.id);
+    if (id == "smpl") {
+      setError(error, "The file already has a smpl chunk");
+      return false;
+    }
+    if (id == "fmt") {
+      if (c.available < 8) {
+        setError(error, "The fmt chunk is too short");
+        return false;
+      }
+      fmtData = c.dataOffset;
+    }
+    end = c.dataOffset + c.declaredSize + (c.declaredSize & 1u);
+  }
+  if (fmtData == 0) {
+    setError(error, "The file has no fmt chunk");
+    return false;
+  }
+  // The walk must end at the end of the file (or one byte past it, for a last
+  // chunk of odd size without its pad byte); anything else is not a chunk and
+  // would hide the appended one from every later walk.
+  if (end != length && end != length + 1) {
+    setError(error, "Unexpected bytes after the last chunk");
+    return false;
+  }
+  const int32_t rate = i32At(*r, fmtData + 4);
+  int64_t period = rate == 0 ? 0 : static_cast<int64_t>((1.0 / rate) * 1000000000.0);
+
+  std::vector<uint8_t> chunk;
+  if (length & 1u) chunk.push_back(0);
+  const size_t at = chunk.size();
+  chunk.resize(at + 44, 0);
+  std::memcpy(chunk.data() + at, "smpl", 4);
+  putU32(chunk, at + 4, 36);
+  putU32(chunk, at + 16, static_cast<uint32_t>(period));
+  putU32(chunk, at + 20, 60);
+
+  if (!stream.patch(length, chunk, error)) return false;
+  std::vector<uint8_t> size(4);
+  putU32(size, 0, static_cast<uint32_t>(riffSize + chunk.size()));
+  if (!stream.patch(4, size, error)) {
+    stream.truncate(length);  // the RIFF size is unchanged, so the file is as it was
+    return false;
+  }
+  return true;
+} catch (const std::exception& e) {
+  setError(error, std::string(kUnexpected) + e.what());
+  return false;
+}
+
+bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error) try {
+  if (refuseItem(path, error)) return false;
+  riff::RwFile f;
+  if (!f.open(path, error)) return false;
+  const uint64_t oldLength = f.size();
+  std::vector<uint8_t> oldHeader(8);
+  f.readAt(0, oldHeader.data(), 8);
+
+  auto locateNow = [&](bool smpl) -> int64_t {
+    // A fresh reader each time: the file may have grown since the last one.
+    auto r = riff::Reader::openFd(f.fd());
+    if (!r) return 0;
+    return smpl ? fnc_GetSMPLFilePosition(*r) : fnc_GetInstFilePosition(*r);
+  };
+  int64_t smpl = locateNow(true);
+  bool added = false;
+  if (smpl == 0) {
+    if (!fnc_WriteSMPLDummyHeader(f, error)) return false;
+    added = true;
+    smpl = locateNow(true);
+  }
+  auto undoDummy = [&] {
+    if (!added) return;
+    f.restoreAt(0, oldHeader.data(), oldHeader.size());
+    f.truncate(oldLength);
+  };
+  if (smpl <= 0) {
+    undoDummy();
+    setError(error, "No smpl chunk to write the root key into");
+    return false;
+  }
+  std::vector<uint8_t> note(4);
+  putU32(note, 0, static_cast<uint32_t>(key));
+  std::vector<uint8_t> oldNote(4);
+  f.readAt(static_cast<uint64_t>(smpl) + 12, oldNote.data(), 4);
+  if (!f.patch(static_cast<uint64_t>(smpl) + 12, note, error)) {
+    undoDummy();
+    return false;
+  }
+  const int64_t inst = locateNow(false);
+  if (inst > 0 && !f.patch(static_cast<uint64_t>(inst), {static_cast<uint8_t>(key & 0xFF)}, error)) {
+    f.restoreAt(static_cast<uint64_t>(smpl) + 12, oldNote.data(), 4);
+    undoDummy();
+    return false;
+  }
+  return true;
+} catch (const std::exception& e) {
+  setError(error, std::string(kUnexpected) + e.what());
+  return false;
+}
+
+bool fnc_DiskOP_TruncateTool(const std::string& path, std::string* error) try {
+  if (refuseItem(path, error)) return false;
+  auto r = riff::Reader::openFile(path, error);
+  if (!r) return false;
+  if (!riff::isRiffWave(*r)) {
+    setError(error, "Not a RIFF/WAVE file");
+    return false;
+  }
+  int64_t channels = 0, bits = 0, maxEnd = 0;
+  uint64_t dataOffset = 0, dataSize = 0, dataAvail = 0;
+  for (const riff::Chunk& c : riff::walkChunks(*r)) {
+    std::string id = riff::normId(c.id);
+    if (c.truncated && id != "data") {
+      setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
+      return false;
+    }
+    if (id == "fmt") {
+      if (c.available < 16) {
+        setError(error, "The fmt chunk is too short");
+        return false;
+      }
+      if (i16At(*r, c.dataOffset) > 1) {
+        setError(error, "Not an integer PCM file");
+        return false;
+      }
+      channels = i16At(*r, c.dataOffset + 2);
+      bits = i16At(*r, c.dataOffset + 14);
+    } else if (id == "data") {
+      dataOffset = c.dataOffset;
+      dataSize = c.declaredSize;
+      dataAvail = c.available;
+    } else if (id == "smpl") {
+      forEachLoop(*r, c, [&](int32_t, int32_t end) { maxEnd = std::max<int64_t>(maxEnd, end); });
+    }
+  }
+  if (channels < 1 || bits < 1) {
+    setError(error, "No usable fmt chunk");
+    return false;
+  }
+  if (dataOffset == 0 || dataSize < 1) {
+    setError(error, "No audio data");
+    return false;
+  }
+  if (maxEnd < 1) {
+    setError(error, "No loop");
+    return false;
+  }
+  const uint64_t kept = static_cast<uint64_t>(channels * (maxEnd + 1) * bytesPerSample(bits));
+  if (dataSize <= kept) return true;
+  if (kept > dataAvail) {
+    // The audio ends before the loop end: a cut would declare bytes that are
+    // not there.
+    setError(error, "The audio ends before the loop end");
+    return false;
+  }
+  const uint64_t length = r->size();
+  const uint64_t tailStart = dataOffset + dataSize + (dataSize & 1u);
+  const uint64_t tailLen = tailStart < length ? length - tailStart : 0;
+  const uint64_t headLen = dataOffset - 4;
+  const uint64_t newLen = headLen + 4 + kept + (kept & 1u) + tailLen;
+
+  return riff::SafeReplace(path, [&](riff::SafeWriter& w) {
+    std::vector<uint8_t> head(static_cast<size_t>(headLen));
+    r->seek(0);
+    if (r->read(head.data(), headLen) != headLen) return false;
+    putU32(head, 4, static_cast<uint32_t>(newLen - 8));
+    w.write(head.data(), headLen);
+    w.writeU32(static_cast<uint32_t>(kept));
+    if (!copyRange(*r, w, dataOffset, kept)) return false;
+    if (kept & 1u) {
+      uint8_t zero = 0;
+      w.write(&zero, 1);
+    }
+    if (tailLen && !copyRange(*r, w, tailStart, tailLen)) return false;
+    return w.ok();
+  }, error);
+} catch (const std::exception& e) {
+  setError(error, std::string(kUnexpected) + e.what());
+  return false;
+}
+
+bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplInstBeforeData,
+                                            std::string* error) {
+  tevral::Editor& ed = tevral::editor();
+  const bool reduce = ed.enabled("chkBoxReduceChunks") && ed.value("chkBoxReduceChunks");
+  return fnc_DiskOP_HeaderInRichtigeReihenfolge(path, smplInstBeforeData, reduce, error);
+}
+
+bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplInstBeforeData,
+                                            bool reduceChunks, std::string* error) try {
+  if (refuseItem(path, error)) return false;
+  auto r = riff::Reader::openFile(path, error);
+  if (!r) return false;
+  if (!riff::isRiffWave(*r)) {
+    setError(error, "Not a RIFF/WAVE file");
+    return false;
+  }
+  enum Bucket { Fmt, Data, Smpl, Inst, Acid, Other, kBuckets };
+  struct Ref {
+    uint64_t header;
+    uint32_t size;
+  };
+  std::vector<Ref> buckets[kBuckets];
+  const uint64_t length = r->size();
+  uint64_t at = 12;
+  // Fewer than 8 bytes after the last chunk cannot be a chunk; they are dropped.
+  while (at < length && length - at >= 8) {
+    r->seek(at);
+    std::string raw = r->str(4);
+    const uint32_t size = r->u32();
+    const uint64_t data = at + 8;
+    for (char ch : raw) {
+      if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7e) {
+        // Not an id: the walk has lost step, most likely at a missing pad byte.
+        setError(error, "Damaged chunk structure at byte " + std::to_string(at));
+        return false;
+      }
+    }
+    std::string id = riff::normId(raw);
+    Bucket b = id == "fmt"    ? Fmt
+               : id == "data" ? Data
+               : id == "smpl" ? Smpl
+               : id == "inst" ? Inst
+               : id == "acid" ? Acid
+                              : Other;
+    if (size > length - data) {
+      // A chunk cut off by the end of the file is the last one; when it is
+      // one that reducing drops anyway, the rewritten file is whole.
+      if (b == Other && reduceChunks) break;
+      setError(error, "Chunk \"" + raw + "\" runs past the end of the file");
+      return false;
+    }
+    if (!(b == Other && reduceChunks)) buckets[b].push_back({at, size});
+    uint64_t next = data + size + (size & 1u);
+    if (b == Inst && (size & 1u)) {
+      // An inst chunk of odd size is often written without its pad byte: take
+      // the pad as missing when a plausible chunk header starts right after.
+      const uint64_t e = data + size;
+      bool missing = false;
+      if (e + 8 < length - 1) {
+        r->seek(e);
+        uint8_t first = r->u8();
+        int32_t t = i32At(*r, e + 4);
+        missing = first >= 33 && first <= 129 &&
+                  static_cast<int64_t>(e) + 8 + t <= static_cast<int64_t>(length);
+      }
+      if (missing) next = e;
+    }
+    at = next;
+  }
+
+  uint64_t newLen = 12;
+  for (const auto& list : buckets)
+    for (const Ref& c : list) newLen += 8 + uint64_t{c.size} + (c.size & 1u);
+  if (newLen - 8 > UINT32_MAX) {
+    setError(error, "The file is too large for a RIFF file");
+    return false;
+  }
+  const Bucket order[2][6] = {{Fmt, Data, Smpl, Inst, Acid, Other}, {Fmt, Smpl, Inst, Data, Acid, Other}};
+  return riff::SafeReplace(path, [&](riff::SafeWriter& w) {
+    w.write("RIFF", 4);
+    w.writeU32(static_cast<uint32_t>(newLen - 8));
+    w.write("WAVE", 4);
+    for (Bucket b : order[smplInstBeforeData ? 1 : 0]) {
+      for (const Ref& c : buckets[b]) {
+        if (!copyRange(*r, w, c.header, 8 + uint64_t{c.size})) return false;
+        if (c.size & 1u) {
+          uint8_t zero = 0;
+          w.write(&zero, 1);
+        }
+      }
+    }
+    return w.ok() && w.written() == newLen;
+  }, error);
+} catch (const std::exception& e) {
+  setError(error, std::string(kUnexpected) + e.what());
+  return false;
+}
+
+namespace {
+
+bool isIntegerPcmExtensible(riff::Reader& r, const riff::Chunk& fmt) {
+  static const uint8_t kPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                   0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  if (fmt.available < 40) return false;
+  uint8_t guid[16];
+  r.seek(fmt.dataOffset + 24);
+  if (r.read(guid, 16) != 16) return false;
+  return std::memcmp(guid, kPcm, 16) == 0;
+}
+
+// Scales the samples of whole frames in buf by gains[frame].
+void applyGains(std::vector<uint8_t>& buf, uint64_t bufStart, uint64_t regionStart,
+                const std::vector<double>& gains, int64_t channels, int64_t bytes) {
+  const uint64_t frameBytes = static_cast<uint64_t>(channels * bytes);
+  for (size_t i = 0; i < gains.size(); ++i) {
+    const double g = gains[i];
+    uint8_t* p = buf.data() + (regionStart - bufStart) + i * frameBytes;
+    for (int64_t c = 0; c < channels; ++c, p += bytes) {
+      switch (bytes) {
+        case 1: {
+          int v = static_cast<int>(std::trunc((static_cast<double>(p[0]) - 128.0) * g));
+          p[0] = static_cast<uint8_t>((v + 128) & 0xFF);
+          break;
+        }
+        case 2: {
+          int16_t x = static_cast<int16_t>(p[0] | (p[1] << 8));
+          int16_t v = static_cast<int16_t>(std::trunc(x * g));
+          p[0] = static_cast<uint8_t>(v);
+          p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+          break;
+        }
+        case 3: {
+          int32_t u = p[0] | (p[1] << 8) | (p[2] << 16);
+          int32_t x = u < (1 << 23) ? u : u - (1 << 24);
+          int32_t v = static_cast<int32_t>(std::trunc(x * g));
+          uint32_t w = static_cast<uint32_t>(v) & 0xFFFFFFu;
+          p[0] = static_cast<uint8_t>(w);
+          p[1] = static_cast<uint8_t>(w >> 8);
+          p[2] = static_cast<uint8_t>(w >> 16);
+          break;
+        }
+        case 4: {
+          uint32_t u = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+          int32_t x = static_cast<int32_t>(u);
+          int32_t v = static_cast<int32_t>(std::trunc(static_cast<double>(x) * g));
+          uint32_t w = static_cast<uint32_t>(v);
+          for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(w >> (8 * k));
+          break;
+        }
+      }
+    }
+  }
+}
+
+std::vector<double> gainTable(int64_t n, bool rising, bool squared) {
+  std::vector<double> t(static_cast<size_t>(n));
+  const double step = 1.0 / static_cast<double>(n);
+  for (int64_t i = 0; i < n; ++i) {
+    double g = rising ? (i + 1) * step - step : (n - i) * step - step;
+    t[static_cast<size_t>(i)] = squared ? g * g : g;
+  }
+  return t;
+}
+
+}  // namespace
+
+bool fnc_DiskOP_FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared,
+                         std::string* error) try {
+  if (refuseItem(path, error)) return false;
+  auto r = riff::Reader::openFile(path, error);
+  if (!r) return false;
+  if (!riff::isRiffWave(*r)) {
+    setError(error, "Not a RIFF/WAVE file");
+    return false;
+  }
+  int64_t channels = 0, bits = 0;
+  uint64_t dataOffset = 0, dataSize = 0;
+  bool hasLoops = false;
+  int64_t minStart = 0, maxEnd = 0;
+  for (const riff::Chunk& c : riff::walkChunks(*r)) {
+    if (c.truncated) {
+      setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
+      return false;
+    }
+    std::string id = riff::normId(c.id);
+    if (id == "fmt") {
+      if (c.available < 16) {
+        setError(error, "The fmt chunk is too short");
+        return false;
+      }
+      const int16_t tag = i16At(*r, c.dataOffset);
+      const bool pcm = tag == 0 || tag == 1 ||
+                       (static_cast<uint16_t>(tag) == 0xFFFE && isIntegerPcmExtensible(*r, c));
+      if (!pcm) {
+        setError(error, "Not an integer PCM file");
+        return false;
+      }
+      channels = i16At(*r, c.dataOffset + 2);
+      bits = i16At(*r, c.dataOffset + 14);
+    } else if (id == "data") {
+      dataOffset = c.dataOffset;
+      dataSize = c.declaredSize;
+    } else if (id == "smpl") {
+      forEachLoop(*r, c, [&](int32_t start, int32_t end) {
+        if (!hasLoops) {
+          minStart = start;
+          maxEnd = end;
+        }
+        hasLoops = true;
+        minStart = std::min<int64_t>(minStart, start);
+        maxEnd = std::max<int64_t>(maxEnd, end);
+      });
+    }
+  }
+  if (dataOffset == 0) {
+    setError(error, "No audio data");
+    return false;
+  }
+  if (channels < 1 || bits < 1 || dataSize < 1) {
+    setError(error, "No usable fmt chunk or empty audio");
+    return false;
+  }
+  const int64_t bytes = bytesPerSample(bits);
+  const int64_t frames = static_cast<int64_t>(dataSize) / channels / bytes;
+
+  int64_t n = std::max<int64_t>(0, std::min(fadeIn, frames));
+  int64_t m = std::max<int64_t>(0, std::min(fadeOut, frames));
+  if (hasLoops) {
+    // The fade stops short of the loop, so the looped audio is never changed.
+    if (minStart == 0) n = 0;
+    else if (minStart > 0 && minStart < n) n = minStart - 1;
+    if (maxEnd == 0) m = 0;
+    else if (maxEnd > 0 && frames - maxEnd < m) m = std::max<int64_t>(frames - maxEnd - 1, 0);
+  }
+  if (!(bits == 8 || bits == 16 || bits == 20 || bits == 24 || bits == 32)) return true;
+  if (n == 0 && m == 0) return true;
+
+  const uint64_t frameBytes = static_cast<uint64_t>(channels * bytes);
+  const uint64_t inStart = dataOffset, inEnd = dataOffset + static_cast<uint64_t>(n) * frameBytes;
+  const uint64_t outStart = dataOffset + dataSize - static_cast<uint64_t>(m) * frameBytes;
+  const uint64_t outEnd = dataOffset + dataSize;
+  std::vector<double> inGains = n ? gainTable(n, true, squared) : std::vector<double>{};
+  std::vector<double> outGains = m ? gainTable(m, false, squared) : std::vector<double>{};
+  r.reset();
+
+  riff::RwFile f;
+  if (!f.open(path, error)) return false;
+  // One region when the two fades meet (those samples are scaled twice),
+  // otherwise one region per fade.
+  struct Region {
+    uint64_t start, end;
+    std::vector<uint8_t> old, now;
+  };
+  std::vector<Region> regions;
+  if (n && m && outStart < inEnd) regions.push_back({inStart, outEnd, {}, {}});
+  else {
+    if (n) regions.push_back({inStart, inEnd, {}, {}});
+    if (m) regions.push_back({outStart, outEnd, {}, {}});
+  }
+  for (Region& g : regions) {
+    g.old.resize(static_cast<size_t>(g.end - g.start));
+    if (f.readAt(g.start, g.old.data(), g.old.size()) != g.old.size()) {
+      setError(error, "Cannot read the audio of " + path);
+      return false;
+    }
+    g.now = g.old;
+    if (n && g.start == inStart) applyGains(g.now, g.start, inStart, inGains, channels, bytes);
+    if (m && g.end == outEnd) applyGains(g.now, g.start, outStart, outGains, channels, bytes);
+  }
+  for (size_t i = 0; i < regions.size(); ++i) {
+    if (!f.patch(regions[i].start, regions[i].now, error)) {
+      for (size_t k = 0; k < i; ++k) f.restoreAt(regions[k].start, regions[k].old.data(), regions[k].old.size());
+      return false;
+    }
+  }
+  if (!f.sync(error)) {
+    for (const Region& g : regions) f.restoreAt(g.start, g.old.data(), g.old.size());
+    return false;
+  }
+  return true;
+} catch (const std::exception& e) {
+  setError(error, std::string(kUnexpected) + e.what());
+  return false;
+}
+
+}  // namespace diskop

@@ -1,0 +1,302 @@
+#include "core/riff/safe_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace riff {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+
+std::string sysError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+void setError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// write() that finishes partial writes and honours the injected faults.
+bool writeAll(int fd, const uint8_t* p, uint64_t n, int64_t off, int* err) {
+  FileFaults& f = fileFaults();
+  while (n > 0) {
+    size_t chunk = static_cast<size_t>(n > (1u << 30) ? (1u << 30) : n);
+    if (f.failWriteAfterBytes >= 0) {
+      int64_t room = f.failWriteAfterBytes - f.written;
+      if (room <= 0) {
+        *err = ENOSPC;
+        return false;
+      }
+      if (static_cast<uint64_t>(room) < chunk) chunk = static_cast<size_t>(room);
+    }
+    ssize_t w = off >= 0 ? ::pwrite(fd, p, chunk, off) : ::write(fd, p, chunk);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    if (w == 0) {
+      *err = ENOSPC;
+      return false;
+    }
+    f.written += w;
+    p += w;
+    n -= static_cast<uint64_t>(w);
+    if (off >= 0) off += w;
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+FileFaults& fileFaults() {
+  static FileFaults faults;
+  return faults;
+}
+
+void resetFileFaults() { fileFaults() = FileFaults{}; }
+
+bool isLocked(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if ((st.st_mode & S_IWUSR) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0;
+}
+
+bool SafeWriter::fail(const std::string& what) {
+  if (ok_) error_ = what;
+  ok_ = false;
+  buf_.clear();
+  return false;
+}
+
+bool SafeWriter::flush() {
+  if (!ok_) return false;
+  if (buf_.empty()) return true;
+  int err = 0;
+  if (!writeAll(fd_, buf_.data(), buf_.size(), -1, &err)) return fail(sysError("Cannot write the new file", err));
+  buf_.clear();
+  return true;
+}
+
+bool SafeWriter::write(const void* data, uint64_t n) {
+  if (!ok_) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  written_ += n;
+  if (n >= kBufferSize) {
+    if (!flush()) return false;
+    int err = 0;
+    if (!writeAll(fd_, p, n, -1, &err)) return fail(sysError("Cannot write the new file", err));
+    return true;
+  }
+  if (buf_.size() + n > kBufferSize && !flush()) return false;
+  buf_.insert(buf_.end(), p, p + n);
+  return true;
+}
+
+bool SafeWriter::writeU32(uint32_t v) {
+  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                  static_cast<uint8_t>(v >> 24)};
+  return write(b, 4);
+}
+
+bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWriter&)>& fill,
+                 std::string* error) {
+  if (givenPath.empty()) {
+    setError(error, "No file given");
+    return false;
+  }
+  // Replace the file a link points at, not the link itself.
+  std::string path = givenPath;
+  if (char* real = ::realpath(givenPath.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    setError(error, sysError("Cannot find " + givenPath, errno));
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    setError(error, givenPath + " is not a file");
+    return false;
+  }
+  if (isLocked(path)) {
+    setError(error, givenPath + " is locked");
+    return false;
+  }
+
+  const std::string folder = folderOf(path);
+  std::string tmpl = folder + "/." + baseOf(path) + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    setError(error, sysError("Cannot create a temporary file in " + folder, errno));
+    return false;
+  }
+  const std::string tmp(name.data());
+  auto abandon = [&](const std::string& why) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    setError(error, why);
+    return false;
+  };
+  // The new file keeps the permissions of the one it replaces.
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(sysError("Cannot set permissions", errno));
+  // And its owner, where the process may set it (it may not as a plain user,
+  // and then the file is the user's anyway).
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::geteuid() == 0)
+      return abandon(sysError("Cannot set the owner", errno));
+  }
+
+  SafeWriter w(fd);
+  bool filled = fill(w);
+  if (!w.ok()) return abandon(w.error());
+  if (!filled) return abandon(w.error().empty() ? "The new file was not written" : w.error());
+  if (!w.flush()) return abandon(w.error());
+  if (fileFaults().failSync || ::fsync(fd) != 0)
+    return abandon(sysError("Cannot sync the new file", fileFaults().failSync ? EIO : errno));
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    setError(error, sysError("Cannot close the new file", e));
+    return false;
+  }
+  if (fileFaults().failRename || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = fileFaults().failRename ? EXDEV : errno;
+    ::unlink(tmp.c_str());
+    setError(error, sysError("Cannot replace " + givenPath, e));
+    return false;
+  }
+  // The rename is durable only once the folder itself is synced.
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+RwFile::RwFile(RwFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+
+RwFile& RwFile::operator=(RwFile&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = o.fd_;
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+RwFile::~RwFile() { close(); }
+
+void RwFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool RwFile::open(const std::string& path, std::string* error) {
+  close();
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    setError(error, sysError("Cannot open " + path + " for writing", errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    setError(error, path + " is not a file");
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  return true;
+}
+
+uint64_t RwFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t RwFile::readAt(uint64_t off, void* dst, uint64_t n) const {
+  auto* p = static_cast<uint8_t*>(dst);
+  uint64_t got = 0;
+  while (got < n && fd_ >= 0 && off + got <= static_cast<uint64_t>(INT64_MAX)) {
+    uint64_t want = n - got;
+    if (want > (1u << 30)) want = 1u << 30;
+    ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want), static_cast<off_t>(off + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<uint64_t>(r);
+  }
+  return got;
+}
+
+bool RwFile::writeAt(uint64_t off, const void* src, uint64_t n, std::string* error) {
+  if (fd_ < 0 || off > static_cast<uint64_t>(INT64_MAX)) {
+    setError(error, "The file is not open");
+    return false;
+  }
+  int err = 0;
+  if (!writeAll(fd_, static_cast<const uint8_t*>(src), n, static_cast<int64_t>(off), &err)) {
+    setError(error, sysError("Cannot write " + path_, err));
+    return false;
+  }
+  return true;
+}
+
+bool RwFile::truncate(uint64_t len, std::string* error) {
+  if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(len)) != 0) {
+    setError(error, sysError("Cannot set the length of " + path_, errno));
+    return false;
+  }
+  return true;
+}
+
+bool RwFile::sync(std::string* error) {
+  if (fd_ < 0 || fileFaults().failSync || ::fsync(fd_) != 0) {
+    setError(error, sysError("Cannot sync " + path_, fileFaults().failSync ? EIO : errno));
+    return false;
+  }
+  return true;
+}
+
+bool RwFile::patch(uint64_t off, const std::vector<uint8_t>& src, std::string* error) {
+  const uint64_t oldSize = size();
+  std::vector<uint8_t> old(src.size());
+  old.resize(static_cast<size_t>(readAt(off, old.data(), old.size())));
+  if (writeAt(off, src.data(), src.size(), error)) return true;
+  restoreAt(off, old.data(), old.size());
+  if (size() > oldSize) truncate(oldSize);
+  return false;
+}
+
+bool RwFile::restoreAt(uint64_t off, const void* src, uint64_t n) {
+  FileFaults saved = fileFaults();
+  fileFaults().failWriteAfterBytes = -1;
+  bool ok = writeAt(off, src, n);
+  fileFaults() = saved;
+  return ok;
+}
+
+}  // namespace riff

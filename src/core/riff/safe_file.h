@@ -1,0 +1,98 @@
+#pragma once
+// Safe writes to a user's file.
+//
+// SafeReplace writes a new version of a file into a temp file in the same
+// folder, flushes and syncs it, renames it over the original and syncs the
+// folder; until the rename the original is untouched, and on any failure the
+// temp file is removed. RwFile patches a few bytes of an existing file in
+// place, reading the old bytes first so that a failed write can be undone.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace riff {
+
+// Fault injection for tests: all off in the program. A write that would cross
+// failWriteAfterBytes (counted over all writes since the last reset) fails with
+// "No space left on device", as a full disk does.
+struct FileFaults {
+  int64_t failWriteAfterBytes = -1;
+  bool failSync = false;
+  bool failRename = false;
+  int64_t written = 0;
+};
+FileFaults& fileFaults();
+void resetFileFaults();
+
+// True when the file may not be changed: its owner has no write permission
+// (root ignores permissions, so the mode bits are tested, not access()).
+bool isLocked(const std::string& path);
+
+// Sequential writer into the temp file of SafeReplace.
+class SafeWriter {
+ public:
+  // Buffered; false once any write failed (later writes are ignored).
+  bool write(const void* data, uint64_t n);
+  bool writeU32(uint32_t v);
+  uint64_t written() const { return written_; }
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  friend bool SafeReplace(const std::string&, const std::function<bool(SafeWriter&)>&, std::string*);
+  explicit SafeWriter(int fd) : fd_(fd) {}
+  bool flush();
+  bool fail(const std::string& what);
+  int fd_;
+  std::vector<uint8_t> buf_;
+  uint64_t written_ = 0;
+  bool ok_ = true;
+  std::string error_;
+};
+
+// Replaces the file at path with what fill writes. fill returns false to
+// abandon the replacement (the original stays). A locked file is refused
+// before anything is created. Returns true only when the new content is in
+// place; otherwise *error says why and the original file is byte-identical.
+bool SafeReplace(const std::string& path, const std::function<bool(SafeWriter&)>& fill,
+                 std::string* error = nullptr);
+
+// A file opened for reading and writing, for patches in place.
+class RwFile {
+ public:
+  RwFile() = default;
+  RwFile(RwFile&& o) noexcept;
+  RwFile& operator=(RwFile&& o) noexcept;
+  RwFile(const RwFile&) = delete;
+  RwFile& operator=(const RwFile&) = delete;
+  ~RwFile();
+
+  bool open(const std::string& path, std::string* error = nullptr);
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Current length, asked anew each time.
+  uint64_t size() const;
+  // Bytes actually read; a short count at the end of the file.
+  uint64_t readAt(uint64_t off, void* dst, uint64_t n) const;
+  // All n bytes or false (with the file possibly changed in between: callers
+  // that must not leave a partial write use patch()).
+  bool writeAt(uint64_t off, const void* src, uint64_t n, std::string* error = nullptr);
+  // Puts back bytes read before a failed patch. Overwriting bytes that exist
+  // needs no new space, so the simulated full disk does not apply.
+  bool restoreAt(uint64_t off, const void* src, uint64_t n);
+  bool truncate(uint64_t len, std::string* error = nullptr);
+  bool sync(std::string* error = nullptr);
+  // Writes src at off, extending the file if needed; when the write fails the
+  // old bytes are put back and the file is cut back to its old length.
+  bool patch(uint64_t off, const std::vector<uint8_t>& src, std::string* error = nullptr);
+  void close();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace riff

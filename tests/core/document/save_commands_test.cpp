@@ -1,0 +1,241 @@
+// Save, Save As, the save prompt, and saves that must not touch the file.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "writer_support.h"
+
+namespace tevral::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t filesIn(const std::string& dir) {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+class SaveCommandTest : public WriterTest {
+ protected:
+  int refreshed = 0;
+  void SetUp() override {
+    WriterTest::SetUp();
+    Window1::saveHooks().autoRefresh = [] { return true; };
+    Window1::saveHooks().RefreshList = [this] { ++refreshed; };
+  }
+};
+
+TEST_F(SaveCommandTest, FailedWritesLeaveTheOriginalByteForByte) {
+  struct Fault {
+    const char* name;
+    void (*arm)();
+  };
+  const Fault faults[] = {
+      {"write error in the audio", [] { riff::fileFaults().failWriteAfterBytes = 100; }},
+      {"write error at once", [] { riff::fileFaults().failWriteAfterBytes = 0; }},
+      {"sync fails", [] { riff::fileFaults().failSync = true; }},
+      {"rename fails", [] { riff::fileFaults().failRename = true; }},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    auto file = load(2, 44100, 16, 3000);
+    const Bytes before = readAll(file->path());
+    W1().wasveraendert = true;
+    ed.questions.clear();
+    riff::resetFileFaults();
+    f.arm();
+    EXPECT_FALSE(Window1::SpeicheFile());
+    riff::resetFileFaults();
+    EXPECT_EQ(readAll(file->path()), before);
+    EXPECT_EQ(filesIn(file->dir()), 1u) << "temp file left behind";
+    ASSERT_EQ(ed.questions.size(), 1u);
+    EXPECT_EQ(ed.questions[0].text, "Error: Can't write to file!");
+    EXPECT_TRUE(W1().wasveraendert);
+    EXPECT_EQ(ed.lastStatus(), "");
+  }
+}
+
+TEST_F(SaveCommandTest, LockedTargetIsRefusedAndKeepsFieldsAndFlag) {
+  auto file = load(1, 44100, 16, 100);
+  const Bytes before = readAll(file->path());
+  ASSERT_EQ(::chmod(file->path().c_str(), 0444), 0);
+  W1().wasveraendert = true;
+  ed.setText("instGainTEXT", "99");
+  EXPECT_FALSE(Window1::SpeicheFile());
+  ::chmod(file->path().c_str(), 0644);
+  EXPECT_EQ(readAll(file->path()), before);
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text, "Sorry, your file is write protected!");
+  EXPECT_EQ(ed.text("instGainTEXT"), "99");
+  EXPECT_TRUE(W1().wasveraendert);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(filesIn(file->dir()), 1u);
+}
+
+TEST_F(SaveCommandTest, UnwritableOrMissingFolderIsRefused) {
+  auto file = load(1, 44100, 16, 100);
+  // A folder nobody can create files in, even with full rights.
+  EXPECT_FALSE(Window1::SaveFile("/proc/tevral-save-test.wav"));
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text, "Error: Can't write to file!");
+  EXPECT_FALSE(fs::exists("/proc/tevral-save-test.wav"));
+
+  EXPECT_FALSE(Window1::SaveFile(file->dir() + "/no-such-folder/x.wav"));
+  ASSERT_EQ(ed.questions.size(), 2u);
+  EXPECT_EQ(ed.questions[1].text, "Error: Can't find your filename!");
+  EXPECT_FALSE(Window1::SaveFile(""));
+  EXPECT_EQ(ed.questions.back().text, "Error: Can't find your filename!");
+}
+
+TEST_F(SaveCommandTest, SaveClearsTheModifiedFlagOnlyAfterWriting) {
+  auto file = load(1, 44100, 16, 100);
+  ASSERT_EQ(::chmod(file->path().c_str(), 0640), 0);
+  W1().wasveraendert = true;
+  EXPECT_TRUE(Window1::SpeicheFile());
+  EXPECT_FALSE(W1().wasveraendert);
+  EXPECT_TRUE(ed.questions.empty());
+  EXPECT_EQ(refreshed, 1);
+  // The new file keeps the old one's permissions.
+  struct stat st {};
+  ASSERT_EQ(::stat(file->path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(SaveCommandTest, ClippingQuestionDeclinedWritesNothing) {
+  auto file = load(1, 44100, 16, 100);
+  const Bytes before = readAll(file->path());
+  W1().ClippingIstPassirt = true;
+  W1().wasveraendert = true;
+  ed.status.clear();
+  for (Answer a : {Answer::No, Answer::Cancel}) {
+    ed.answers.push_back(a);
+    EXPECT_FALSE(Window1::SpeicheFile());
+  }
+  EXPECT_EQ(ed.questions.size(), 2u);
+  EXPECT_EQ(ed.questions[0].text, Window1::kClippingQuestion);
+  EXPECT_TRUE(ed.status.empty());
+  EXPECT_EQ(refreshed, 0);
+  EXPECT_TRUE(W1().wasveraendert);
+  EXPECT_EQ(readAll(file->path()), before);
+
+  ed.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(Window1::SpeicheFile());
+  EXPECT_FALSE(W1().wasveraendert);
+  EXPECT_TRUE(W1().ClippingIstPassirt);  // the next save asks again
+}
+
+TEST_F(SaveCommandTest, EmptyDocumentIsNoDocument) {
+  wavedit::S().dataalsmemoryblock = wavedit::ByteBlock::create(0);
+  W1().wasveraendert = true;
+  EXPECT_FALSE(Window1::SpeicheFile());
+  EXPECT_TRUE(Window1::ueberpruefeobsave());
+  EXPECT_TRUE(ed.questions.empty());
+  EXPECT_TRUE(ed.status.empty());
+  EXPECT_FALSE(Window1::ExportFile());
+  EXPECT_EQ(refreshed, 0);
+}
+
+TEST_F(SaveCommandTest, SavePromptAsksOnlyForAModifiedDocument) {
+  auto file = load(1, 44100, 16, 100);
+  const Bytes before = readAll(file->path());
+  EXPECT_TRUE(Window1::ueberpruefeobsave());
+  EXPECT_TRUE(ed.questions.empty());
+
+  W1().wasveraendert = true;
+  ed.answers.push_back(Answer::No);
+  EXPECT_TRUE(Window1::ueberpruefeobsave());
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text, "Save File before Close?");
+  EXPECT_EQ(ed.questions[0].kind, Question::Kind::YesNo);
+  EXPECT_TRUE(W1().wasveraendert);
+  EXPECT_EQ(readAll(file->path()), before);
+
+  ed.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(Window1::ueberpruefeobsave());
+  EXPECT_FALSE(W1().wasveraendert);
+
+  // Yes with a save that fails: the document stays modified.
+  W1().wasveraendert = true;
+  ::chmod(file->path().c_str(), 0444);
+  ed.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(Window1::ueberpruefeobsave());
+  ::chmod(file->path().c_str(), 0644);
+  EXPECT_TRUE(W1().wasveraendert);
+}
+
+TEST_F(SaveCommandTest, SaveAsWritesACopyAndKeepsTheDocumentsFile) {
+  auto file = load(1, 44100, 16, 100);
+  const std::string copy = file->dir() + "/copy.wav";
+  std::string offeredName, offeredFilter;
+  Window1::saveHooks().chooseSaveFile = [&](const std::string& filter, const std::string& name) {
+    offeredFilter = filter;
+    offeredName = name;
+    return std::optional<std::string>(copy);
+  };
+  W1().wasveraendert = true;
+  EXPECT_TRUE(Window1::ExportFile());
+  EXPECT_EQ(offeredName, "fixture.wav");
+  EXPECT_TRUE(W1().wasveraendert);
+  EXPECT_EQ(wavedit::S().LongFilename, file->path());
+  EXPECT_EQ(refreshed, 2);  // the save's own refresh and Save As's
+  EXPECT_EQ(chunk(parseChunks(readAll(copy)), "data")->body, samples);
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0400, 0u);
+
+  Window1::saveHooks().chooseSaveFile = [](const std::string&, const std::string&) {
+    return std::optional<std::string>();
+  };
+  EXPECT_FALSE(Window1::ExportFile());
+  EXPECT_EQ(refreshed, 3);
+}
+
+TEST_F(SaveCommandTest, OversizedFillUpIsRefusedBeforeWriting) {
+  auto file = load(2, 44100, 24, 100);
+  const Bytes before = readAll(file->path());
+  App().intAddSamplesAfterLoopEnd = int64_t{1} << 40;
+  ed.setValue("btnLoopOnOff", true);
+  ed.setValue("chkTruncateAtEnd", true);
+  EXPECT_FALSE(Window1::SaveFile(file->path()));
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text, "Sorry, your audio is too long to be saved as a WAV file!");
+  EXPECT_EQ(readAll(file->path()), before);
+
+  App().intAddSamplesAfterLoopEnd = 0x7FFFFFFF / 6 + 1;  // just over the chunk limit
+  EXPECT_FALSE(Window1::SaveFile(file->path()));
+  EXPECT_EQ(readAll(file->path()), before);
+}
+
+TEST_F(SaveCommandTest, StaleOrMissingCrossfadeIsNeverWritten) {
+  auto file = load(1, 44100, 16, 1000);
+  const Bytes before = readAll(file->path());
+  setLoop(400, 900, 100);
+  // Previews that could not be made current (a stopped computation).
+  Window1::saveHooks().alleseinrechnen = [] {};
+  EXPECT_FALSE(Window1::SaveFile(file->path()));
+  wavedit::xfadeblockNewMemoryblock(100 * 2);  // right size, unknown contents
+  EXPECT_FALSE(Window1::SaveFile(file->path()));
+  ASSERT_EQ(ed.questions.size(), 2u);
+  EXPECT_EQ(ed.questions[1].text, "Error: Can't write to file!");
+  EXPECT_EQ(readAll(file->path()), before);
+}
+
+TEST_F(SaveCommandTest, SaveThroughASymlinkReplacesTheLinkedFile) {
+  auto file = load(1, 44100, 16, 100);
+  const std::string link = file->dir() + "/link.wav";
+  ASSERT_EQ(::symlink(file->path().c_str(), link.c_str()), 0);
+  setLoop(10, 60);
+  loop().cutposition(5);
+  ASSERT_TRUE(Window1::SaveFile(link));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(chunk(parseChunks(readAll(file->path())), "data")->body.size(), 95u * 2);
+}
+
+}  // namespace
+}  // namespace tevral::test
