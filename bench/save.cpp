@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,24 @@ void BM_SaveDocument(benchmark::State& state) {
   fs::remove(path);
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The plain limit of the writer: the same bytes handed to write() from
+// memory in one go, into a fresh file, without sync or rename.
+void BM_PlainWriteSameSize(benchmark::State& state) {
+  document();
+  const std::string path = benchDir() + "/tevral-bench-plain.wav";
+  const uint8_t* p = wavedit::S().dataalsmemoryblock_ptr;
+  for (auto _ : state) {
+    fs::remove(path);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(p, 1, size_t(kFrames * kFrameBytes), f) != size_t(kFrames * kFrameBytes))
+      state.SkipWithError("write failed");
+    if (f) std::fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * kFrames * kFrameBytes);
+  fs::remove(path);
+}
+BENCHMARK(BM_PlainWriteSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_CpSameSize(benchmark::State& state) {
   const std::string src = benchDir() + "/tevral-bench-src.wav";

@@ -9,14 +9,6 @@
 
 namespace wavedit {
 
-namespace {
-template <class St>
-void zeroDerivedFormat(St& s) {
-  if constexpr (requires { s.BytesPerSecond = 0; }) s.BytesPerSecond = 0;
-  if constexpr (requires { s.BlockAlign = 0; }) s.BlockAlign = 0;
-}
-}  // namespace
-
 void CloseFile() {
   tevral::Window1State& w = tevral::W1();
   const tevral::Window1Hooks& h = w.hooks;
@@ -33,7 +25,8 @@ void CloseFile() {
   s.zoomheight = 1.0;
   s.Channels = 0;
   s.Samplingrate = 0;
-  zeroDerivedFormat(s);
+  s.BytesPerSecond = 0;
+  s.BlockAlign = 0;
   s.BitDepth = 0;
 
   SetInstDefaults();

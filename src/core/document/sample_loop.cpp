@@ -76,6 +76,9 @@ void sampleLoop::loopstart(int64_t a) {
       }
       if (loopstart() < fadelength()) fadelength(loopstart());
       if (loopend() - fadelength() < loopstart()) fadelength(loopend() - loopstart());
+      // The cut clamps above compare the requested a; when the start ended
+      // lower (a shorter file, an end close by), the cut must not stay behind it.
+      clampCutToStart();
     }
   }
 
@@ -198,6 +201,18 @@ void sampleLoop::restoreLoopLimits() {
   const int64_t lim = std::min(xendpunkt - xstartpunkt, xstartpunkt);
   set(xfadelength, std::clamp<int64_t>(xfadelength, 0, lim));
   if (changed) flagPreviewsStale();
+}
+
+void sampleLoop::clampCutToStart() {
+  const int64_t start = loopstart();
+  if (xacutfadeposition > start) {
+    xacutfadeposition = start;
+    flagPreviewsStale();
+  }
+  if (xacutposition > start) {
+    xacutposition = start;
+    flagPreviewsStale();
+  }
 }
 
 void sampleLoop::restoreCutLimits() {

@@ -126,4 +126,5 @@ class sampleLoop {
   // Brings the loop back inside its limits after a snap moved a marker.
   void restoreLoopLimits();
   void restoreCutLimits();
+  void clampCutToStart();
 };

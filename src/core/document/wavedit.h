@@ -129,6 +129,11 @@ struct State {
 
   // Loop-settings snapshot: slot 0 the current loop, 1 to 3 buffers A, B, C
   std::array<std::shared_ptr<sampleLoop>, 4> bufferspeicher;
+
+  // loop model
+  // Format chunk values as read; the writer computes its own when it saves.
+  int64_t BytesPerSecond = 0;
+  int64_t BlockAlign = 0;
 };
 
 namespace detail {

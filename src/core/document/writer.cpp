@@ -163,6 +163,16 @@ class TempOut {
       f.written += w;
       p += w;
       n -= w;
+      pending_ += w;
+      offset_ += w;
+    }
+    // Start the disk writes while the rest is still being assembled, so the
+    // closing sync has little left to wait for.
+    if (pending_ >= kPieceBytes) {
+#ifdef SYNC_FILE_RANGE_WRITE
+      ::sync_file_range(fd_, offset_ - pending_, pending_, SYNC_FILE_RANGE_WRITE);
+#endif
+      pending_ = 0;
     }
     return true;
   }
@@ -175,6 +185,8 @@ class TempOut {
     return false;
   }
   int fd_;
+  int64_t pending_ = 0;
+  int64_t offset_ = 0;
 };
 
 std::string folderOf(const std::string& path) {

@@ -276,11 +276,10 @@ int64_t levelRight(const Pcm& p, const LevelSet& ls, int64_t kStart, int64_t kEn
   });
 }
 
-LevelSet oneLevel(const Pcm& p, int64_t channel, int64_t m) {
+LevelSet oneLevel(int64_t channel, int64_t m) {
   LevelSet ls;
   ls.ch.add(channel - 1);
   ls.m[0] = m;
-  (void)p;
   return ls;
 }
 
@@ -306,7 +305,7 @@ int64_t einenlevelnachlinks(int64_t a, int64_t channel) {
   if (!levelChannelValid(p, channel)) return a;
   const int64_t m = captureLevel(p, channel);
   if (!supportedDepth(p.depth) || a <= 0) return a;
-  const int64_t k = levelLeft(p, oneLevel(p, channel, m), a - 1, 0);
+  const int64_t k = levelLeft(p, oneLevel(channel, m), a - 1, 0);
   return k >= 0 ? k : a;
 }
 
@@ -317,7 +316,7 @@ int64_t einenlevelnachrechts(int64_t a, int64_t channel) {
   const int64_t m = valid ? captureLevel(p, channel) : 0;
   if (a >= p.N - 3) return p.N - 1;
   if (!valid || !supportedDepth(p.depth)) return a;
-  const int64_t k = levelRight(p, oneLevel(p, channel, m), a < -1 ? 0 : a + 1, p.N - 2);
+  const int64_t k = levelRight(p, oneLevel(channel, m), a < -1 ? 0 : a + 1, p.N - 2);
   return k >= 0 ? k : a;
 }
 

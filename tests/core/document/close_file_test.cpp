@@ -16,6 +16,8 @@ void openSomething(tevral::test::FakeEditor& ed) {
   auto& s = wavedit::S();
   loadPcm16(withCrossingsAt(5000, {100, 2000}), 2);
   s.Samplingrate = 44100;
+  s.BytesPerSecond = 176400;
+  s.BlockAlign = 4;
   s.RootKey = 72;
   s.zoomheight = 3.5;
   s.is20bitfile = true;
@@ -88,6 +90,8 @@ TEST_F(LoopTest, CloseFileLeavesTheEmptyState) {
   EXPECT_TRUE(s.strACIDCHUNK.empty() && s.strOTHERCHUNKS.empty());
   EXPECT_EQ(s.Channels, 0);
   EXPECT_EQ(s.Samplingrate, 0);
+  EXPECT_EQ(s.BytesPerSecond, 0);
+  EXPECT_EQ(s.BlockAlign, 0);
   EXPECT_EQ(s.BitDepth, 0);
   EXPECT_FALSE(s.is20bitfile);
   EXPECT_FALSE(s.convertiondone);

@@ -1,6 +1,9 @@
 // Zero-crossing and level snapping through the loop model's setters, and the
 // limits the model restores when a snap carries a marker past them.
 
+#include <functional>
+#include <random>
+
 #include "core/dsp/snap.h"
 #include "loop_fixture.h"
 
@@ -113,4 +116,53 @@ TEST_F(LoopTest, DragWithLevelSnap) {
   l.leveleinrasten = false;
   l.loopstartwithlevelmatch(g, 290);
   EXPECT_EQ(l.loopstart(), 290);
+}
+
+// Random setter sequences with every snap and lock flag combination on random
+// crossings: whatever the snaps do, each call returns with the limits intact.
+TEST_F(LoopTest, LimitsHoldAfterEverySetterWithSnapsAndLocks) {
+  std::mt19937_64 rng(4103);
+  for (int round = 0; round < 200; ++round) {
+    const int64_t n = std::uniform_int_distribution<int64_t>(2, 400)(rng);
+    std::vector<int64_t> at;
+    for (int64_t k = 1; k < n; ++k)
+      if (std::uniform_int_distribution<int>(0, 25)(rng) == 0) at.push_back(k);
+    std::vector<int16_t> data = withCrossingsAt(n, at);
+    if (round % 5 == 0)
+      for (auto& s : data) s = int16_t(std::uniform_int_distribution<int>(-40, 40)(rng));
+    loadPcm16(data, 1);
+    wavedit::S().LevelWertLinks = std::uniform_int_distribution<int>(-40, 40)(rng);
+    auto& l = loop();
+    l.initWithFilelength(n);
+    l.afromposition = 0;
+    l.atoposition = n;
+    const tevral::ViewGraphics g{double(n) / 2, 100.0, {}};
+    auto pick = [&] { return std::uniform_int_distribution<int64_t>(-5, n + 5)(rng); };
+    for (int step = 0; step < 40; ++step) {
+      auto flag = [&] { return std::uniform_int_distribution<int>(0, 2)(rng) == 0; };
+      l.snaptonull = flag();
+      l.locklength = flag();
+      l.cut_snaptonull = flag();
+      l.cut_snaptoloopstart = flag();
+      l.fadeinlocklength = flag();
+      l.leveleinrasten = flag();
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      const int64_t v = pick();
+      SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step << " op " << op << " v " << v);
+      switch (op) {
+        case 0: l.loopstart(v); break;
+        case 1: l.loopend(v); break;
+        case 2: l.looplength(v); break;
+        case 3: l.fadelength(v); break;
+        case 4: l.cutposition(v); break;
+        case 5: l.cutfadeposition(v); break;
+        case 6: l.loopstartwithlevelmatch(g, v / 2); break;
+        case 7: l.loopendwithlevelmatch(g, v / 2); break;
+        case 8: l.datasamples(std::max<int64_t>(1, v)); break;
+        default: l.SetActiveMouseParameter(v % 6); l.MouseMoveParameter(g, v / 2, 0); break;
+      }
+      expectLimits(l);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }

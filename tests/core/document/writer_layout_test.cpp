@@ -341,6 +341,19 @@ TEST_F(WriterTest, RoundTripRestoresLoopRootKeyAndInstrumentFields) {
   EXPECT_EQ(chunk(parseChunks(readAll(f->path())), "data")->body, chunk(parseChunks(saved), "data")->body);
 }
 
+TEST_F(WriterTest, LongFmtChunkIsWrittenBackAsPlainPcm) {
+  samples = patternBytes(40, 9);
+  const Bytes file = riffFile({{"fmt ", fmtBody(1, 1, 22050, 16, {0, 0}), {}, true, 0},
+                               {"data", samples, {}, true, 0}});
+  TempWav f(file);
+  ASSERT_TRUE(wavedit::LoadWaveToMemory(f.path()));
+  ASSERT_TRUE(Window1::SaveFile(f.path()));
+  const Bytes out = readAll(f.path());
+  EXPECT_EQ(le32(out, 16), 16u);
+  EXPECT_EQ(le16(out, 20), 1);
+  EXPECT_EQ(chunk(parseChunks(out), "data")->body, samples);
+}
+
 TEST_F(WriterTest, TwentyBitDocumentKeepsItsFormatFields) {
   auto f = load(2, 44100, 20, 10);
   ASSERT_TRUE(wavedit::S().is20bitfile);

@@ -1,0 +1,86 @@
+// The overview of a 10-minute 96 kHz 24-bit stereo file: building it against
+// a bare pass over the same bytes, and a full-width redraw from it (column
+// gather plus the lane rows of every column step), which must not depend on
+// the file's length.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/document/wavedit.h"
+#include "core/dsp/columns_reduce.h"
+#include "core/dsp/overview_buffer.h"
+
+namespace {
+
+constexpr int64_t kFrames = 10 * 60 * 96000;
+constexpr int64_t kChannels = 2;
+constexpr int64_t kBytes = 3;
+constexpr double kWidth = 400.0;
+
+const std::vector<uint8_t>& source() {
+  static const std::vector<uint8_t> data = [] {
+    std::vector<uint8_t> d(size_t(kFrames * kChannels * kBytes));
+    for (size_t i = 0; i < d.size() / kBytes; ++i) {
+      auto v = static_cast<int64_t>(7e6 * std::sin(double(i) * 0.001));
+      wavedit::codec::write24(d.data() + i * kBytes, v);
+    }
+    return d;
+  }();
+  return data;
+}
+
+// The floor: every byte touched once.
+void BM_BarePass(benchmark::State& state) {
+  const auto& d = source();
+  for (auto _ : state) {
+    uint64_t acc = 0;
+    const size_t n = d.size() / 8;
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t w;
+      std::memcpy(&w, d.data() + i * 8, 8);
+      acc ^= w;
+    }
+    benchmark::DoNotOptimize(acc);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
+}
+BENCHMARK(BM_BarePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OverviewBuild(benchmark::State& state) {
+  const auto& d = source();
+  const int64_t zoom = wavedit::BufferZoomSizeForFrames(kFrames);
+  for (auto _ : state) {
+    auto cols = wavedit::BuildOverviewColumns(d.data(), int64_t(d.size()), kChannels, 24, kWidth, zoom);
+    auto bytes = wavedit::EncodeOverview(cols, kChannels, 24);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
+}
+BENCHMARK(BM_OverviewBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullWidthRedraw(benchmark::State& state) {
+  const auto& d = source();
+  const int64_t zoom = wavedit::BufferZoomSizeForFrames(kFrames);
+  const auto buf = wavedit::EncodeOverview(
+      wavedit::BuildOverviewColumns(d.data(), int64_t(d.size()), kChannels, 24, kWidth, zoom), kChannels, 24);
+  const int64_t dataSize = int64_t(d.size());
+  for (auto _ : state) {
+    auto c = wavedit::GatherOverviewColumns(buf.data(), int64_t(buf.size()), dataSize, kChannels, 24, kWidth, 0,
+                                            dataSize);
+    int64_t sum = 0;
+    for (size_t k = 0; k < c.size(); ++k) {
+      sum += wavedit::LaneRow(wavedit::Lane::Full, c.ch1Min[k], c.fullScale, 1.0, 272);
+      sum += wavedit::LaneRow(wavedit::Lane::Full, c.ch1Max[k], c.fullScale, 1.0, 272);
+      sum += wavedit::LaneRow(wavedit::Lane::Full, c.ch2Min[k], c.fullScale, 1.0, 272);
+      sum += wavedit::LaneRow(wavedit::Lane::Full, c.ch2Max[k], c.fullScale, 1.0, 272);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_FullWidthRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

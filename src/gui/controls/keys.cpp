@@ -1,0 +1,43 @@
+#include "gui/controls/keys.h"
+
+namespace tevral::gui {
+
+KeyPress modifiersOf(Qt::KeyboardModifiers mods) {
+  KeyPress k;
+  k.ctrl = (mods & Qt::ControlModifier) || (mods & Qt::MetaModifier);
+  k.alt = mods & Qt::AltModifier;
+  k.shift = mods & Qt::ShiftModifier;
+  return k;
+}
+
+KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+  KeyPress k = modifiersOf(mods);
+  auto code = [&](int c) { k.key = QString(QChar(c)); };
+  switch (qtKey) {
+    case Qt::Key_Return: code(13); return k;
+    case Qt::Key_Enter: code(3); return k;
+    case Qt::Key_Tab: code(9); return k;
+    case Qt::Key_Backspace: code(8); return k;
+    case Qt::Key_Escape: code(27); return k;
+    case Qt::Key_Left: code(28); return k;
+    case Qt::Key_Right: code(29); return k;
+    case Qt::Key_Up: code(30); return k;
+    case Qt::Key_Down: code(31); return k;
+    case Qt::Key_Delete: code(127); return k;
+    case Qt::Key_Space: k.key = QStringLiteral(" "); return k;
+    default: break;
+  }
+  // With Ctrl held the platform may deliver a control code; the command
+  // wants the key's own letter or digit.
+  if (qtKey >= 0x20 && qtKey < 0x7f && (k.ctrl || text.isEmpty() || !text.at(0).isPrint())) {
+    QChar c(qtKey);
+    k.key = k.shift ? QString(c) : QString(c).toLower();
+    return k;
+  }
+  if (!text.isEmpty() && text.at(0).isPrint()) k.key = text.left(1);
+  return k;
+}
+
+KeyPress keyPressOf(const QKeyEvent& e) { return keyPressOf(e.key(), e.modifiers(), e.text()); }
+
+}  // namespace tevral::gui

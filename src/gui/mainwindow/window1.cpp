@@ -1,0 +1,854 @@
+#include "gui/mainwindow/window1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QSysInfo>
+#include <QUrl>
+#include <chrono>
+
+#include "core/app/settings.h"
+#include "core/document/close_file.h"
+#include "core/document/instrument_fields.h"
+#include "core/document/loader.h"
+#include "core/document/sample_loop.h"
+#include "core/document/save_commands.h"
+#include "core/document/wavedit.h"
+#include "core/document/window1_state.h"
+#include "core/dsp/crossfade.h"
+#include "core/filelist/read_both.h"
+#include "gui/app/pictures.h"
+#include "gui/app/wait_window.h"
+#include "gui/controls/pump.h"
+#include "gui/mainwindow/frame_math.h"
+#include "gui/views/main_view.h"
+#include "gui/views/marker_overlay.h"
+
+namespace tevral::gui {
+
+namespace {
+
+const QColor kViewGround(0xE0, 0xDF, 0xE3);
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+double microsecondClock() {
+  using namespace std::chrono;
+  return double(duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A stand-in for a picture that could not be loaded, so that one missing
+// icon does not take the whole window down.
+QPixmap placeholder(std::string_view name) {
+  QPixmap p(16, 16);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setPen(QColor(90, 90, 90));
+  g.drawRect(1, 1, 13, 13);
+  g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, qs(name.substr(0, 1)).toUpper());
+  return p;
+}
+
+// Toggle buttons and their pictures, in the order of the full refresh.
+struct ToggleLook {
+  std::string_view name;
+  std::string_view picture;
+};
+constexpr ToggleLook kToggleLooks[] = {
+    {"btneditbtn", "btnedit"},
+    {"BevelButton1", "einrastennull"},
+    {"BevelButton3", "einrastennull"},
+    {"btnLoopOnOff", "looponoff"},
+    {"btnXFLinear", "loopxfadelin"},
+    {"btnXFLogTWE", "loopxfadelog"},
+    {"btnLogAddFade", "logadd"},
+    {"btnXFLinearx2", "loopxfadelinx2"},
+    {"BevelButton11", "einrastenlevel"},
+    {"btnCTRLSHIFT", "ctrlshift"},
+    {"btnBufferA", "buffera_21px"},
+    {"btnBufferB", "bufferb_21px"},
+    {"btnBufferC", "bufferc_21px"},
+    {"btnStart0x4", "x4"},
+    {"btnEnd0x4", "x4"},
+    {"smplLockLength", "schloss"},
+    {"BevelButton6", "xfadedisplay"},
+    {"btnstereo", "linksrechts"},
+    {"btnlinks", "links"},
+    {"btnrechts", "rechts"},
+    {"fadeinLockLength", "schloss"},
+    {"btnXFadeCombi", "cmbfade"},
+    {"btnLinOrLogFadeIn", ""},  // two pictures, never faded
+    {"BevelButton22", "einrastenmovetoloopstart.bmp"},
+};
+
+// The loop-end move buttons and their pictures, in the order they are set.
+constexpr ToggleLook kLoopEndButtons[] = {
+    {"btn_loopendminusneu", "btn_minus_10x10"},
+    {"btn_loopendminusnullneu", "loopmove_minusnull_18x10"},
+    {"btn_loopendplusneu", "btn_plus_10x10"},
+    {"btn_loopendplusnullneu", "loopmove_plusnull_18x10"},
+};
+
+QPixmap namedPicture(std::string_view name) { return Window1::pictureSource()(name); }
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------
+
+PictureSource& Window1::pictureSource() {
+  static PictureSource source = [](std::string_view name) {
+    QPixmap p = picture(name);
+    if (!p.isNull()) return p;
+    qWarning("picture \"%.*s\" could not be loaded", int(name.size()), name.data());
+    return placeholder(name);
+  };
+  return source;
+}
+
+namespace {
+std::vector<Window1::HandlerInstaller>& handlerInstallers() {
+  static std::vector<Window1::HandlerInstaller> list;
+  return list;
+}
+}  // namespace
+
+void Window1::addHandlerInstaller(HandlerInstaller install) { handlerInstallers().push_back(std::move(install)); }
+
+Window1::Window1() : QWidget(nullptr) {
+  Layout();
+  registerHandlers();
+  for (const auto& install : handlerInstallers()) install(*this, handlers_);
+  CreateControls();
+  installHooks();
+  resizeSettle_ = new QTimer(this);
+  resizeSettle_->setSingleShot(true);
+  resizeSettle_->setInterval(150);
+  connect(resizeSettle_, &QTimer::timeout, this, [this] { Event_Resized(); });
+  lastPos_ = pos();
+  previousEditor_ = tevral::setEditor(this);
+}
+
+Window1::~Window1() {
+  if (&tevral::editor() == this) tevral::setEditor(previousEditor_);
+  // Nothing may call back into a window that is gone.
+  W1().hooks = {};
+  wavedit::xfadeWindowLink() = {};
+  auto& save = ::Window1::saveHooks();
+  save.wndwShowWaitDialog = nullptr;
+  save.wndwCloseWaitDialog = nullptr;
+  save.alleseinrechnen = nullptr;
+  save.autoRefresh = nullptr;
+}
+
+void Window1::Layout() {
+  setWindowTitle("Tevral WAV");
+  resize(734, 457);
+  setMinimumSize(734, 457);
+  setMaximumSize(1468, 914);
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
+  dir_.windowDesign = {734, 457};
+}
+
+void Window1::CreateControls() {
+  _CreateControls0();
+  _CreateControls1();
+  _CreateControls2();
+  _CreateControls3();
+  _CreateControls4();
+  _CreateControls5();
+}
+
+void Window1::build(std::span<const ControlRow> rows) { buildControls(*this, dir_, rows, handlers_, pictureSource()); }
+
+void Window1::registerHandlers() {
+  handlers_.on("tmrStatusZeileClear_Action", [this](const EventArgs&) {
+    StatusZeile("");
+    if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
+    return false;
+  });
+  auto resetClipping = [this](const EventArgs&) {
+    clippingausschalten();
+    return true;
+  };
+  handlers_.on("clipledcnv_MouseDown", resetClipping);
+  handlers_.on("clipledwarning_MouseDown", resetClipping);
+  handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
+    gainchgroutine();
+    return false;
+  });
+  handlers_.on("gainfieldtxt_KeyDown", [this](const EventArgs& a) {
+    const QString k = a.key.key;
+    if (k.isEmpty()) return false;
+    const char16_t c = k.at(0).unicode();
+    if (c == 13 || c == 3 || c == 10) {
+      gainchgroutine();
+      return true;
+    }
+    if (c == 8 || c == 28 || c == 29 || c == 127 || (c >= '0' && c <= '9') || c == '-' || c == ',' || c == '.')
+      return false;
+    if (services.keycommands) services.keycommands(a.key);
+    return true;
+  });
+  handlers_.on("DisclosureTriangle1_Action", [this](const EventArgs&) {
+    DisclosureTriangle1_Action();
+    return false;
+  });
+  handlers_.on("Canvas1_Paint", [this](const EventArgs& a) {
+    auto* c = dynamic_cast<Canvas*>(find("Canvas1"));
+    QPainter& p = *a.painter;
+    p.setPen(QColor(120, 120, 120));
+    p.drawRect(0, 0, c->width() - 1, c->height() - 1);
+    if (offscreenCanvas1.isNull()) return false;
+    const QRect inner(1, 1, std::max(0, c->width() - 2), std::max(0, c->height() - 2));
+    // While a live resize runs, the old picture is stretched instead of re-rendered.
+    if (Win1IsResizing) p.drawPixmap(inner, offscreenCanvas1);
+    else p.drawPixmap(1, 1, offscreenCanvas1);
+    return false;
+  });
+  handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
+    QPainter& p = *a.painter;
+    if (!offScreendisp_toEnd.isNull()) p.drawPixmap(1, 1, offScreendisp_toEnd);
+    if (!offScreendisp_fromStart.isNull()) p.drawPixmap(1 + offScreendisp_toEnd.width() + 1, 1, offScreendisp_fromStart);
+    return false;
+  });
+}
+
+void Window1::installHooks() {
+  auto& h = W1().hooks;
+  h.play_stop = [this] { play_stop(); };
+  h.MachAlleToggleButtonsRichtig = [this] { MachAlleToggleButtonsRichtig(); };
+  h.ZeigeButtonRichtig = [this](std::string_view name) {
+    if (auto* b = dynamic_cast<BevelButton*>(find(name))) ZeigeButtonRichtig(*b);
+  };
+  h.LoopEndControlsLook = [this](bool enabledLook) {
+    for (const auto& [name, pic] : kLoopEndButtons) {
+      auto* b = dynamic_cast<BevelButton*>(find(name));
+      if (!b) continue;
+      const QPixmap p = namedPicture(pic);
+      b->setPicture(enabledLook ? p : HoleDeaktivesIconBild(p));
+    }
+  };
+  h.neuzeichnennachzoom = [this] { neuzeichnennachzoom(); };
+  h.Invalidate = [this](std::string_view name) {
+    if (Control* c = find(name); c && c->widget()) c->widget()->update();
+  };
+  h.SetVisible = [this](std::string_view name, bool on) {
+    if (Control* c = find(name)) c->setShown(on);
+  };
+  h.Timer2Mode = [this](int m) { setTimer2(m == 0 ? TimerMode::Off : m == 1 ? TimerMode::Single : TimerMode::Multiple); };
+  h.SetTitle = [this](std::string_view t) {
+    // t may view W1().Title itself: copy before replacing it.
+    std::string title(t);
+    setWindowTitle(qs(title));
+    W1().Title = std::move(title);
+  };
+  h.AppNameAndVersion = [this] { return appNameAndVersion(); };
+
+  auto& x = wavedit::xfadeWindowLink();
+  x.clippingtratauf = [this](bool dur) { clippingtratauf(dur); };
+  // The crossfade resets only before it renders anew: that forgets its own
+  // clipping, never a tool's.
+  x.clippingausschalten = [this] { clearCrossfadeClipping(); };
+  x.StartStoppUhr = [this] { StartStoppUhr(); };
+  x.StopStoppuhrHolWert = [this] { return StopStoppuhrHolWert(); };
+
+  auto& s = ::Window1::saveHooks();
+  s.wndwShowWaitDialog = [this](bool c) { wndwShowWaitDialog(c); };
+  s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
+  s.alleseinrechnen = [this] { alleseinrechnen(); };
+  s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
+}
+
+std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
+
+Window1& MainWindow() {
+  static Window1* w = new Window1();
+  return *w;
+}
+
+// ---- engine seam ----------------------------------------------------------------
+
+std::string Window1::text(ControlId id) const {
+  Control* c = find(id);
+  return c ? c->text() : std::string{};
+}
+void Window1::setText(ControlId id, std::string_view v) {
+  if (Control* c = find(id)) c->setText(v);
+}
+bool Window1::value(ControlId id) const {
+  Control* c = find(id);
+  return c && c->value();
+}
+void Window1::setValue(ControlId id, bool on) {
+  if (Control* c = find(id)) c->setValue(on);
+}
+long long Window1::number(ControlId id) const {
+  Control* c = find(id);
+  return c ? c->number() : 0;
+}
+void Window1::setNumber(ControlId id, long long v) {
+  if (Control* c = find(id)) c->setNumber(v);
+}
+bool Window1::enabled(ControlId id) const {
+  Control* c = find(id);
+  return c && c->enabled();
+}
+void Window1::setEnabled(ControlId id, bool on) {
+  if (Control* c = find(id)) c->setEnabledState(on);
+}
+
+void Window1::StatusZeile(std::string_view t) {
+  auto* label = dynamic_cast<Label*>(find("txtStatusText"));
+  if (!label) return;
+  const QString trimmed = qs(t).trimmed();
+  if (trimmed.isEmpty()) {
+    label->QLabel::setText(QString());
+    return;
+  }
+  label->QLabel::setText(trimmed);
+  // Visible at once, even while the caller keeps the event loop busy.
+  label->repaint();
+}
+
+void Window1::TimedStatusZeile(std::string_view t) {
+  auto* timer = dynamic_cast<Timer*>(find("tmrStatusZeileClear"));
+  if (timer) timer->setMode(TimerMode::Off);
+  StatusZeile(t);
+  if (timer) timer->setMode(TimerMode::Single);
+}
+
+void Window1::DoEvents(int ms) { gui::DoEvents(ms); }
+
+Answer Window1::ask(const Question& q) {
+  if (questionHandler) return questionHandler(q);
+  QMessageBox box(this);
+  box.setWindowTitle(q.text == ::Window1::kSaveBeforeClose ? QString(::Window1::kSaveBeforeCloseTitle) : windowTitle());
+  box.setText(qs(q.text));
+  if (!q.detail.empty()) box.setInformativeText(qs(q.detail));
+  using B = QMessageBox::StandardButton;
+  switch (q.kind) {
+    case Question::Kind::Message: box.setStandardButtons(B::Ok); break;
+    case Question::Kind::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
+    case Question::Kind::YesNo:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(B::Yes | B::No);
+      break;
+    case Question::Kind::YesNoCancel:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(B::Yes | B::No | B::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case B::Yes: return Answer::Yes;
+    case B::No: return Answer::No;
+    case B::Ok: return Answer::Ok;
+    case B::Cancel: return Answer::Cancel;
+    default: return q.kind == Question::Kind::Message ? Answer::Ok : Answer::Cancel;
+  }
+}
+
+bool Window1::cancelRequested() const { return W1().CancelGeglickt; }
+
+// ---- stopwatch and wait display -------------------------------------------------
+
+void Window1::StartStoppUhr() { MicroSecondsSinceStoppuhr = microsecondClock(); }
+
+std::string Window1::StopStoppuhrHolWert() {
+  return formatStopwatch((microsecondClock() - MicroSecondsSinceStoppuhr) / 1000.0);
+}
+
+bool Window1::waitDisplayShown() const { return wndwPleaseWait::isOpen(); }
+
+void Window1::setTimer2(TimerMode m) {
+  if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(m);
+}
+
+void Window1::wndwShowWaitDialog(bool withCancel) {
+  if (Control* c = find("btnAmRechnen")) c->setShown(true);
+  setTimer2(TimerMode::Off);
+  wndwPleaseWait::setCancelFlag(&W1().CancelGeglickt);
+  // Shows the window, clears the flag, offers Cancel as asked, pumps 2 ms.
+  wndwPleaseWait::showWait(withCancel);
+}
+
+void Window1::wndwCloseWaitDialog() {
+  if (wndwPleaseWait::isOpen()) wndwPleaseWait::closeWait();
+  setTimer2(TimerMode::Multiple);
+  if (Control* c = find("btnAmRechnen")) c->setShown(false);
+}
+
+// ---- redraw ------------------------------------------------------------------
+
+int64_t Window1::frameCount() const { return wavedit::ByteToSamples(wavedit::blockSize(wavedit::S().dataalsmemoryblock)); }
+
+namespace {
+
+int64_t factorOf(double f) {
+  if (!(f >= 1)) return 1;
+  if (f >= double(kMaxZoomFactor)) return kMaxZoomFactor;
+  return int64_t(f);
+}
+
+int clampInt(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < 0 ? 0 : int(v); }
+
+}  // namespace
+
+void Window1::neuzei_waehrend() {
+  const auto& st = wavedit::S();
+  if (!st.dataalsmemoryblock || st.dataalsmemoryblock->size() < 1) return;
+  auto& w = W1();
+  gezeichnetmitxfade = st.displayxfade && w.smplloop.fadelength() > 0;
+  const ScrollRange r = scrollRangeFor(frameCount(), factorOf(w.zoomwidthfaktor));
+  if (!r.drawable) return;
+  w.zoomwidthfaktor = double(r.factor);
+  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
+    sb->setMaximum(clampInt(r.maximum));
+    sb->setSingleStep(clampInt(r.lineStep));
+    sb->setPageStep(clampInt(r.pageStep));
+  }
+}
+
+void Window1::neuzeichnennachzoom() {
+  auto& w = W1();
+  if (w.neuzeichnenlaueftgerade) return;
+  w.neuzeichnenlaueftgerade = true;
+  const auto& st = wavedit::S();
+  if (!st.dataalsmemoryblock) {
+    DoEvents(1);
+    w.neuzeichnenlaueftgerade = false;
+    return;
+  }
+  if (st.dataalsmemoryblock->size() < 1) {
+    w.neuzeichnenlaueftgerade = false;
+    return;
+  }
+  gezeichnetmitxfade = st.displayxfade && w.smplloop.fadelength() > 0;
+  const ScrollRange r = scrollRangeFor(frameCount(), factorOf(w.zoomwidthfaktor));
+  if (!r.drawable) {  // less than one whole frame: nothing to draw
+    w.neuzeichnenlaueftgerade = false;
+    return;
+  }
+  w.zoomwidthfaktor = double(r.factor);
+  int64_t from = 0;
+  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
+    sb->setMaximum(clampInt(r.maximum));  // the scroll bar clamps its value itself
+    sb->setSingleStep(clampInt(r.lineStep));
+    sb->setPageStep(clampInt(r.pageStep));
+    from = sb->QScrollBar::value();
+  }
+  const int64_t to = from + r.visible;
+  if (offscreenCanvas1.isNull()) Event_Resized();  // (guard held: no nested redraw)
+  if (services.DisplayWave) services.DisplayWave(offscreenCanvas1, from, to, r.factor);
+  else wavedit::DisplayWave(&offscreenCanvas1, from, to, r.factor);
+  w.smplloop.afromposition = from;
+  w.smplloop.atoposition = to;
+  if (services.drwLoopInGraphics) services.drwLoopInGraphics(offscreenCanvas1, from, to);
+  else views::drwLoopInGraphics(w.smplloop, &offscreenCanvas1, from, to);
+  if (Control* c = find("Canvas1")) c->widget()->update();
+  if (Control* c = find("disp_LoopInZoom")) c->widget()->update();
+  w.neuzeichnenlaueftgerade = false;
+}
+
+void Window1::smplwertchange() {
+  if (services.refreshDisplayWave) services.refreshDisplayWave(offscreenCanvas1);
+  else wavedit::refreshDisplayWave(&offscreenCanvas1);
+  if (services.drwLoopInGraphics) services.drwLoopInGraphics(offscreenCanvas1, W1().smplloop.afromposition, W1().smplloop.atoposition);
+  else views::drwLoopInGraphics(W1().smplloop, &offscreenCanvas1);
+  if (Control* c = find("Canvas1")) c->widget()->update();
+  if (Control* c = find("disp_LoopInZoom")) c->widget()->update();
+  W1().wasveraendert = true;
+}
+
+// ---- loop-end controls, previews, loop buffers ---------------------------------
+
+void Window1::AktiviereDeaktiviereSampleEnd() { tevral::AktiviereDeaktiviereSampleEnd(); }
+void Window1::DeaktiviereLockLoopLength() { tevral::DeaktiviereLockLoopLength(); }
+void Window1::AlleBufferFuellen() { tevral::AlleBufferFuellen(); }
+void Window1::ifnoetigactivateloop() { tevral::ifnoetigactivateloop(); }
+
+bool Window1::CheckObAlleBufferKorrektSind() const {
+  const sampleLoop& l = W1().smplloop;
+  const auto& st = wavedit::S();
+  const int64_t f = l.cutfadeposition() - l.cutposition();
+  if (f >= 1) {
+    if (!st.fadeinblock) return false;
+    if (wavedit::ByteToSamples(st.fadeinblock->size()) != f) return false;
+  }
+  const int64_t x = l.fadelength();
+  if (x < 1) return true;
+  if (!st.xfadeblock) return false;
+  return wavedit::ByteToSamples(st.xfadeblock->size()) == x;
+}
+
+bool Window1::alleseinrechnen() {
+  wavedit::CheckEditFieldParameters();
+  auto& w = W1();
+  auto& st = wavedit::S();
+  const bool wanted = w.smplloop.cutfadeposition() >= 1 || w.smplloop.fadelength() >= 1;
+  // Waiting for the preview tick would hang whenever the caller has stopped
+  // the timer; the caches are keyed by their inputs, so rendering here gives
+  // the same blocks the tick would have.
+  const bool stale = wanted && !CheckObAlleBufferKorrektSind();
+  StatusZeile("");
+  const bool interrupted = st.xfadeabbrechen || st.xfaderechnetgerade;
+  if (!(interrupted || w.somethingchanged || stale)) return true;
+
+  const auto* t2 = dynamic_cast<Timer*>(find("Timer2"));
+  const TimerMode before = t2 ? t2->mode() : TimerMode::Multiple;
+  BusyScope busy;
+  setTimer2(TimerMode::Off);
+  if (Control* c = find("btnAmRechnen")) c->setShown(true);
+  if (interrupted || stale) {
+    // A computation left unfinished further down the stack may have
+    // allocated its block without filling it: compute anew.
+    wavedit::xf_SetCrossfadeToRedraw();
+    wavedit::fadein_SetFadeInToRedraw();
+    st.xfadeabbrechen = false;
+    st.xfaderechnetgerade = false;
+  }
+  bool redraw = false;
+  if (w.smplloop.cutfadeposition() >= 1) {
+    wavedit::fadein_linearfade();
+    redraw = true;
+  }
+  if (w.smplloop.fadelength() >= 1) {
+    wavedit::crossfade();
+    redraw = true;
+  }
+  if (redraw) neuzeichnennachzoom();
+  if (Control* c = find("btnAmRechnen")) c->setShown(false);
+  st.xfaderechnetgerade = false;
+  st.xfadeabbrechen = false;
+  w.somethingchanged = false;
+  // A caller that stopped the timer (wait display) keeps it stopped.
+  setTimer2(before == TimerMode::Off ? TimerMode::Off : TimerMode::Multiple);
+  return !wanted || CheckObAlleBufferKorrektSind();
+}
+
+// ---- gain field and clipping ----------------------------------------------------
+
+void Window1::gainchgroutine() {
+  auto* f = dynamic_cast<TextField*>(find("gainfieldtxt"));
+  if (!f) return;
+  const GainText g = parseGainText(f->text());
+  if (g.value == 0) {
+    f->setText("");
+    f->setFocus();
+    return;
+  }
+  f->setText(g.shown);
+  if (services.gainchange) services.gainchange(g.value);
+}
+
+void Window1::setLit(bool lit) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, lit ? QColor(255, 233, 233) : QColor(233, 233, 233));
+  setPalette(p);
+  setAutoFillBackground(lit);
+}
+
+void Window1::clippingtratauf(bool duringCrossfade) {
+  // Called per folded sample: after the first report one test and out.
+  bool& flag = duringCrossfade ? clipXfade_ : clipTool_;
+  if (flag) return;
+  flag = true;
+  auto& w = W1();
+  const bool wasLit = w.ClippingIstPassirt;
+  w.ClippingIstbeimXFadePassiert = clipXfade_;
+  w.ClippingIstPassirt = true;
+  if (wasLit) return;
+  if (Control* c = find("clipledcnv")) c->setShown(true);
+  if (Control* c = find("clipledwarning")) c->setShown(true);
+  setLit(true);
+}
+
+void Window1::clippingausschalten() {
+  if (Control* c = find("clipledcnv")) c->setShown(false);
+  if (Control* c = find("clipledwarning")) c->setShown(false);
+  setLit(false);
+  clipXfade_ = clipTool_ = false;
+  W1().ClippingIstPassirt = false;
+  W1().ClippingIstbeimXFadePassiert = false;
+}
+
+void Window1::clearCrossfadeClipping() {
+  if (!clipTool_) {
+    clippingausschalten();
+    return;
+  }
+  // A tool's clipping is still in the audio: the warning stays.
+  clipXfade_ = false;
+  W1().ClippingIstbeimXFadePassiert = false;
+}
+
+// ---- file list docking ---------------------------------------------------------
+
+void Window1::FileListePlatziereKorrekt(QWidget& list) {
+  const std::string version =
+      services.osVersion ? services.osVersion() : QSysInfo::productVersion().toStdString();
+  const QScreen* screen = QGuiApplication::screens().value(0);
+  const int64_t avail = screen ? screen->availableGeometry().height() : 0;
+  const QRect g = geometry();
+  const Placement p = placeFileList(version, g.left(), g.top(), g.width(), g.height(), avail);
+  list.resize(int(p.width), int(p.height));
+  list.move(int(p.left), int(p.top));
+  // Attached: above the main window, following it, shown while inactive.
+  list.setAttribute(Qt::WA_MacAlwaysShowToolWindow, true);
+  dockedList_ = &list;
+  lastPos_ = pos();
+}
+
+void Window1::DisclosureTriangle1_Action() {
+  QWidget* list = services.fileList ? services.fileList() : nullptr;
+  if (value("DisclosureTriangle1")) {
+    if (list) list->hide();
+    if (list) FileListePlatziereKorrekt(*list);
+    if (services.setAutoRefresh) services.setAutoRefresh(warangeklicktvorher);
+    if (list) list->show();
+  } else {
+    warangeklicktvorher = services.autoRefresh ? services.autoRefresh() : false;
+    if (services.setAutoRefresh) services.setAutoRefresh(false);
+    dockedList_ = nullptr;
+    if (list) list->hide();
+  }
+}
+
+void Window1::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  const QPoint now = pos();
+  if (dockedList_) dockedList_->move(dockedList_->pos() + (now - lastPos_));
+  lastPos_ = now;
+}
+
+// ---- toggle looks ----------------------------------------------------------------
+
+QPixmap Window1::HoleDeaktivesIconBild(const QPixmap& source) {
+  const QImage src = source.toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage out(src.size(), QImage::Format_ARGB32);
+  for (int x = 0; x < src.width(); ++x) {
+    for (int y = 0; y < src.height(); ++y) {
+      const QColor c = src.pixelColor(x, y);
+      float h, s, v, a;
+      c.getHsvF(&h, &s, &v, &a);
+      QColor faded = QColor::fromHsvF(h, float(double(s) * 0.5), float(double(v) * 0.98));
+      // Transparent exactly where the source is.
+      faded.setAlpha(c.alpha());
+      out.setPixelColor(x, y, faded);
+    }
+  }
+  return QPixmap::fromImage(out);
+}
+
+void Window1::ZeigeButtonRichtig(BevelButton& button) {
+  const std::string& name = button.name;
+  if (name == "btnLinOrLogFadeIn") {
+    W1().smplloop.fadeintype = button.value();
+    button.setPicture(namedPicture(button.value() ? "fadelinear2_18x13" : "fadelinear_18x13"));
+    return;
+  }
+  for (const auto& row : kToggleLooks) {
+    if (row.name != name) continue;
+    const QPixmap p = namedPicture(row.picture);
+    button.setPicture(button.value() ? p : HoleDeaktivesIconBild(p));
+    return;
+  }
+}
+
+void Window1::MachAlleToggleButtonsRichtig() {
+  for (const auto& row : kToggleLooks)
+    if (auto* b = dynamic_cast<BevelButton*>(find(row.name))) ZeigeButtonRichtig(*b);
+}
+
+// ---- opening, save prompt, playback ------------------------------------------------
+
+bool Window1::ueberpruefeobsave() { return ::Window1::ueberpruefeobsave(); }
+bool Window1::SpeicheFile() { return ::Window1::SpeicheFile(); }
+
+void Window1::play_stop() {
+  if (services.play_stop) services.play_stop();
+  W1().isplaying = false;
+  ZeitBeimAbspielen = 0;
+  ZeitMaximal = 0;
+}
+
+bool Window1::einlesen(const std::string& givenPath) {
+  ueberpruefeobsave();
+  play_stop();
+  wndwShowWaitDialog(false);
+  setTimer2(TimerMode::Off);
+  const std::string path = stripReadOnlyMarker(givenPath);
+  BusyScope busy;
+  bool ok = wavedit::LoadWaveToMemory(path);
+  auto& st = wavedit::S();
+  if (ok) {
+    DoEvents(4);
+    clippingausschalten();
+    setEnabled("chk24to16Bit", st.BitDepth == 24);
+    setEnabled("chkToMono", st.Channels == 2);
+    if (value("chk24to16Bit") && st.BitDepth == 24 && services.Convert24to16Bit) services.Convert24to16Bit();
+    if (value("chkToMono") && st.Channels == 2 && services.ConvertStereoToMono) services.ConvertStereoToMono();
+    DoEvents(3);
+    if (!st.dataalsmemoryblock) {
+      DoEvents(2);
+      ok = false;
+    } else if (st.Channels < 1 || st.BitDepth < 1 || frameCount() < 1) {
+      ok = false;  // not one whole frame of audio: no document
+    }
+  }
+  if (ok) {
+    setValue("fadeinLockLength", false);
+    W1().smplloop.fadeinlocklength = false;
+    if (auto* b = dynamic_cast<BevelButton*>(find("fadeinLockLength"))) ZeigeButtonRichtig(*b);
+    DeaktiviereLockLoopLength();
+    const std::string title = appNameAndVersion() + " - " + st.ShortFilename;
+    W1().Title = title;
+    setWindowTitle(qs(title));
+    W1().wasveraendert = false;
+    W1().zoomwidthfaktor = 1;
+    st.zoomheight = 1.0;
+    setValue("btnrechts", st.displayRight);
+    setValue("btnlinks", st.displayLeft);
+    setValue("btnstereo", st.displayStereo);
+    neuzeichnennachzoom();
+  } else if (!st.dataalsmemoryblock || st.dataalsmemoryblock->size() < 1 || st.Channels < 1 || st.BitDepth < 1) {
+    // Whatever the loader left half-reset is put into the closed state, so
+    // that nothing later computes with a zero channel count.
+    wavedit::CloseFile();
+  }
+  MachAlleToggleButtonsRichtig();
+  setTimer2(TimerMode::Multiple);
+  wndwCloseWaitDialog();
+  return ok;
+}
+
+// ---- window events ----------------------------------------------------------------
+
+void Window1::Event_DropObject(const std::vector<std::string>& paths) {
+  // A drop that arrives while a long operation pumps events would replace
+  // the document under it.
+  if (paths.empty() || busy()) return;
+  const QString path = qs(paths.front());  // a drag of several: the first only
+  const QFileInfo fi(path);
+  if (path.isEmpty() || !fi.exists()) return;
+  if (fi.isDir()) {
+    play_stop();
+    ueberpruefeobsave();
+    wavedit::CloseFile();
+    readBoth::ClearCache();
+    DoEvents(200);
+    if (services.showFolder) services.showFolder(paths.front());
+    return;
+  }
+  if (!fi.fileName().right(4).toLower().endsWith(".wav") || fi.fileName().size() < 4) return;
+  if (services.loadFile) services.loadFile(paths.front());
+  else einlesen(paths.front());
+}
+
+void Window1::Event_Resizing() { Win1IsResizing = true; }
+
+void Window1::Event_Resized() {
+  Win1IsResizing = false;
+  QWidget* canvas = find("Canvas1") ? find("Canvas1")->widget() : nullptr;
+  const int w = canvas ? std::max(1, canvas->width() - 2) : 1;
+  const int h = canvas ? std::max(1, canvas->height() - 2) : 1;
+  offscreenCanvas1 = QPixmap(w, h);
+  offscreenCanvas1.fill(kViewGround);
+  W1().offscreenCanvas1.Width = w;
+  W1().offscreenCanvas1.Height = h;
+  if (services.RefreshNachResizeWindow1) services.RefreshNachResizeWindow1(offscreenCanvas1);
+  else wavedit::RefreshNachResizeWindow1(&offscreenCanvas1);
+  neuzeichnennachzoom();
+  if (canvas) canvas->update();
+}
+
+void Window1::Event_Deactivate() {
+  if (!wavedit::S().dataalsmemoryblock) return;
+  if (W1().smplloop.zeitcursor() >= 1) play_stop();
+}
+
+bool Window1::Event_MouseDown(int, int) {
+  setFocus();
+  return false;
+}
+
+bool Window1::Event_KeyDown(const KeyPress& key) {
+  // While a long operation pumps events, only stop and cancel get through.
+  if (!admitCommand(key.key.toStdString())) return true;
+  if (services.keycommands) services.keycommands(key);
+  return true;
+}
+
+void Window1::Event_Close() {
+  if (closed_) return;
+  closed_ = true;
+  play_stop();
+  ueberpruefeobsave();
+  auto& app = App();
+  app.bolShowFileList = value("DisclosureTriangle1");
+  app.bolCTRLSHIFT = value("btnCTRLSHIFT");
+  app.bolXFade = value("BevelButton6");
+  app.bolTruncateAtLoopEnd = value("chkTruncateAtEnd");
+  app.WriteRegistry();
+  if (services.quit) services.quit();
+  else QCoreApplication::exit(0);
+}
+
+void Window1::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  dir_.applyLocks();
+  // Qt reports every step of a drag; the rebuild waits until the size settles.
+  Event_Resizing();
+  if (resizeSettle_) resizeSettle_->start();
+}
+
+void Window1::closeEvent(QCloseEvent* e) {
+  if (busy() && !closed_) {
+    // Closing saves and quits; inside a running load or render that would
+    // pull the document away under it. Close once the work has ended.
+    e->ignore();
+    QTimer::singleShot(100, this, [this] { close(); });
+    return;
+  }
+  Event_Close();
+  e->accept();
+}
+
+void Window1::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void Window1::dropEvent(QDropEvent* e) {
+  std::vector<std::string> paths;
+  for (const QUrl& u : e->mimeData()->urls())
+    if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
+  Event_DropObject(paths);
+  e->acceptProposedAction();
+}
+
+void Window1::keyPressEvent(QKeyEvent* e) {
+  Event_KeyDown(keyPressOf(*e));
+  e->accept();
+}
+
+void Window1::mousePressEvent(QMouseEvent* e) {
+  Event_MouseDown(int(e->position().x()), int(e->position().y()));
+  QWidget::mousePressEvent(e);
+}
+
+void Window1::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) Event_Deactivate();
+}
+
+}  // namespace tevral::gui

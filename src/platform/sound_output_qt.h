@@ -1,0 +1,61 @@
+#pragma once
+// The sound output on Qt Multimedia: a QAudioSink in pull mode reading the
+// preview image on demand. Qt has no 24-bit sample format, so 24-bit audio
+// is widened to 32-bit as it is read; where the device refuses the natural
+// format the samples go out as floating point.
+
+#include <QAudioFormat>
+#include <QIODevice>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "core/playback/pcm_convert.h"
+#include "core/playback/sound_output.h"
+
+class QAudioSink;
+
+namespace tevral::platform {
+
+// Reads an image's audio as the sink asks for it, converted on the fly.
+class ImageAudioDevice final : public QIODevice {
+ public:
+  ImageAudioDevice(std::shared_ptr<const PreviewImage> image, OutputSample to, QObject* parent = nullptr);
+  bool isSequential() const override { return true; }
+  bool atEnd() const override;
+  qint64 bytesAvailable() const override;
+
+ protected:
+  qint64 readData(char* data, qint64 maxlen) override;
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  int64_t framesLeft() const;
+  std::shared_ptr<const PreviewImage> image_;
+  OutputSample to_;
+  int64_t pos_;  // next image byte
+  int64_t srcFrame_;
+  int64_t dstFrame_;
+  std::vector<uint8_t> scratch_;
+};
+
+class QtSoundOutput final : public SoundOutput {
+ public:
+  QtSoundOutput();
+  ~QtSoundOutput() override;
+  bool play(std::shared_ptr<const PreviewImage> image) override;
+  void stop() override;
+  bool isPlaying() override;
+  bool available() const override;
+
+ private:
+  QAudioSink* sink_ = nullptr;
+  ImageAudioDevice* device_ = nullptr;
+};
+
+// The Qt output when the system has an output device, else the silent one.
+std::shared_ptr<SoundOutput> MakeSoundOutput();
+// Installs the platform's sound output and play clock for the engine.
+void InstallPlaybackPlatform();
+
+}  // namespace tevral::platform

@@ -1,0 +1,194 @@
+// The automatic loop search: perfect loops on integer-period tones, the walk's
+// framing (status, progress, cancel, empty ranges), and the fast search proven
+// equal to the plain one on tones, chords, noise and decays.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "core/document/wavedit.h"
+#include "core/document/window1_state.h"
+#include "core/dsp/loop_search.h"
+#include "core/dsp/match_end.h"
+#include "core/dsp/snap.h"
+#include "fake_editor.h"
+#include "search_fixture.h"
+#include "search_reference.h"
+
+using namespace wavedit;
+using searchfx::Kind;
+
+namespace {
+
+struct SearchTest : ::testing::Test {
+  tevral::test::ScopedFakeEditor ed;
+  void SetUp() override {
+    ResetModuleForTests();
+    tevral::ResetWindow1ForTests();
+    MatchEndInvalidate();
+    searchOptions() = SearchOptions{};
+  }
+  void TearDown() override { searchOptions() = SearchOptions{}; }
+  void row(long long r) { ed.numbers["BevelButton14"] = r; }
+};
+
+TEST_F(SearchTest, IntegerPeriodToneGivesAPerfectLoop) {
+  for (int64_t channels : {1, 2})
+    for (int64_t depth : {8, 16, 24})
+      for (long long r : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << channels << "ch " << depth << "bit row " << r);
+        const int64_t fs = int64_t(1) << (depth - 1);
+        searchfx::load(searchfx::make(Kind::Tone, 24000, channels, fs, 80.0), channels, depth);
+        searchfx::setLoop(6011, 17999);
+        row(r);
+        const double f = SearchStartEndPosition();
+        const auto& lp = tevral::W1().smplloop;
+        EXPECT_DOUBLE_EQ(f, 100.0);
+        EXPECT_EQ((lp.loopend() - lp.loopstart()) % 80, 0) << lp.loopstart() << " " << lp.loopend();
+        EXPECT_FALSE(lp.displrangeautoloop);
+        EXPECT_TRUE(tevral::W1().wasveraendert);
+        EXPECT_EQ(ed.lastStatus(), "");
+        // Searching a perfect loop again keeps it perfect.
+        EXPECT_DOUBLE_EQ(SearchStartEndPosition(), 100.0);
+        EXPECT_EQ((lp.loopend() - lp.loopstart()) % 80, 0);
+      }
+}
+
+TEST_F(SearchTest, TriedStartsStayInsideTheStartRange) {
+  searchfx::load(searchfx::make(Kind::Chord, 40000, 1, 32768, 91.7), 1, 16);
+  for (long long r : {0, 1, 2, 3, 4}) {
+    searchfx::setLoop(15000, 30000);
+    row(r);
+    const StartRange rng = ClampStartRange(StartRangeUnclamped(r, 40000, 15000, 15000, 44100), 40000, 30000);
+    const double f = SearchStartEndPosition();
+    const auto& lp = tevral::W1().smplloop;
+    if (f > 0) {
+      // The matcher may move a start left only across sections under 3 frames.
+      EXPECT_GT(lp.loopstart(), rng.lower - 8) << r;
+      EXPECT_LT(lp.loopstart(), rng.upper) << r;
+      EXPECT_GT(lp.loopend(), lp.loopstart() + 8);
+    }
+  }
+}
+
+TEST_F(SearchTest, NothingToSearch) {
+  EXPECT_EQ(SearchStartEndPosition(), 0.0);  // no data: nothing touched
+  EXPECT_TRUE(ed.status.empty());
+  searchfx::load(searchfx::make(Kind::Tone, 4000, 1, 32768, 80.0), 1, 16);
+  searchfx::setLoop(1000, 3000);
+  row(-1);  // no row: empty start range, loop set back
+  EXPECT_EQ(SearchStartEndPosition(), 0.0);
+  EXPECT_EQ(tevral::W1().smplloop.loopstart(), 1000);
+  EXPECT_EQ(tevral::W1().smplloop.loopend(), 3000);
+  ASSERT_GE(ed.status.size(), 2u);
+  EXPECT_EQ(ed.status.front(), "Adjusting start+end... Please wait...");
+  EXPECT_EQ(ed.status.back(), "");
+}
+
+TEST_F(SearchTest, ProgressText) {
+  EXPECT_EQ(SearchProgressText(440, 500, 200), "Adjusting start+end... -60 35%");
+  EXPECT_EQ(SearchProgressText(700, 500, 200), "Adjusting start+end... 200 100%");
+  EXPECT_EQ(SearchProgressText(990, 1000, 0), "Adjusting start+end... -10 0%");
+}
+
+TEST_F(SearchTest, CancelLeavesTheLoopAsItWas) {
+  // Noise: no perfect match ends the walk early; many crossings reach a progress step.
+  searchfx::load(searchfx::make(Kind::Noise, 60000, 1, 32768, 0, 7), 1, 16);
+  searchfx::setLoop(20000, 45000);
+  auto& lp = tevral::W1().smplloop;
+  lp.fadelength(20000);
+  lp.cutposition(19000);
+  const sampleLoop before = lp;
+  row(3);
+  ed.cancel = true;
+  EXPECT_EQ(SearchStartEndPosition(), 0.0);
+  EXPECT_EQ(lp.loopstart(), before.loopstart());
+  EXPECT_EQ(lp.loopend(), before.loopend());
+  EXPECT_EQ(lp.fadelength(), before.fadelength());
+  EXPECT_EQ(lp.cutposition(), before.cutposition());
+  EXPECT_FALSE(tevral::W1().CancelGeglickt);
+  EXPECT_FALSE(lp.displrangeautoloop);
+}
+
+TEST_F(SearchTest, ProgressStepsPumpEvents) {
+  searchfx::load(searchfx::make(Kind::Noise, 60000, 1, 32768, 0, 3), 1, 16);
+  searchfx::setLoop(20000, 45000);
+  row(3);
+  ed.pumped = 0;
+  SearchStartEndPosition();
+  EXPECT_GT(ed.pumped, 0);
+  bool sawProgress = false;
+  for (auto& t : ed.status) sawProgress |= t.rfind("Adjusting start+end... ", 0) == 0 && t.back() == '%';
+  EXPECT_TRUE(sawProgress);
+}
+
+// ---------------------------------------------------------------- fast == plain
+
+struct Outcome {
+  double f;
+  int64_t start, end, fade, cut, cutfade;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcome(double f) {
+  const auto& lp = tevral::W1().smplloop;
+  return {f, lp.loopstart(), lp.loopend(), lp.fadelength(), lp.cutposition(), lp.cutfadeposition()};
+}
+
+std::ostream& operator<<(std::ostream& o, const Outcome& x) {
+  return o << "score " << x.f << " loop " << x.start << ".." << x.end << " fade " << x.fade << " cut " << x.cut
+           << "/" << x.cutfade;
+}
+
+struct Case {
+  Kind kind;
+  int64_t channels, depth, frames;
+  double period;
+  int64_t S, E;
+  bool rightOnly;
+};
+
+Outcome run(const Case& c, long long r, bool fast, int threads, int batch) {
+  const int64_t fs = int64_t(1) << (c.depth - 1);
+  searchfx::load(searchfx::make(c.kind, c.frames, c.channels, fs, c.period, unsigned(c.S)), c.channels, c.depth);
+  if (c.rightOnly) S().displayLeft = false;
+  searchfx::setLoop(c.S, c.E);
+  auto& lp = tevral::W1().smplloop;
+  lp.fadelength(c.E - c.S - 10);
+  lp.cutposition(c.S - 500);
+  lp.cutfadeposition(c.S - 100);
+  tevral::editor().setNumber("BevelButton14", r);
+  searchOptions().threads = threads;
+  searchOptions().batch = batch;
+  const double f = fast ? SearchStartEndPosition() : searchref::LiteralSearch();
+  return outcome(f);
+}
+
+TEST_F(SearchTest, FastSearchEqualsPlainSearch) {
+  const Case cases[] = {
+      {Kind::Tone, 1, 16, 30000, 93.71, 9000, 21000, false},
+      {Kind::Tone, 2, 24, 30000, 57.123, 9000, 21000, false},
+      {Kind::Tone, 2, 16, 30000, 88.0, 8000, 22017, true},
+      {Kind::Chord, 1, 16, 30000, 131.3, 7000, 23000, false},
+      {Kind::Chord, 2, 8, 30000, 77.7, 9000, 20000, false},
+      {Kind::Noise, 1, 16, 16000, 0, 5000, 11000, false},
+      {Kind::Noise, 2, 24, 16000, 0, 5000, 11000, false},
+      {Kind::Decay, 1, 24, 30000, 101.9, 8000, 24000, false},
+      {Kind::Decay, 2, 16, 30000, 64.4, 8000, 24000, false},
+      {Kind::Tone, 1, 16, 400, 23.4, 100, 130, false},  // tiny loop
+  };
+  for (const Case& c : cases)
+    for (long long r : {0, 1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " " << c.channels << "ch " << c.depth
+                                      << "bit row " << r);
+      const Outcome plain = run(c, r, false, 1, 1);
+      if (getenv("SEARCH_DUMP")) std::cout << plain << "\n";
+      EXPECT_EQ(run(c, r, true, 0, 0), plain);
+      EXPECT_EQ(run(c, r, true, 3, 7), plain);
+      EXPECT_EQ(run(c, r, true, 1, 1), plain);
+    }
+}
+
+}  // namespace
