@@ -44,10 +44,10 @@ void loadTone() {
     s.BitDepth = 24;
     s.Samplingrate = kRate;
     dataalsmemoryblockNewMemoryblock(N * 6);
-    // A recorded tone never repeats bit for bit: one LSB of dither keeps a
+    // A recorded tone never repeats bit for bit: a little dither keeps a
     // perfect score (which would end the walk at once) out of reach.
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> lsb(-1, 1);
+    std::uniform_int_distribution<int> lsb(-24, 24);
     for (int64_t i = 0; i < N; ++i) {
       const double ph = 2.0 * 3.14159265358979323846 * kFreq * double(i) / double(kRate);
       codec::write24(s.dataalsmemoryblock_ptr + i * 6, std::lround(0.7 * 8388607.0 * std::sin(ph)) + lsb(rng));
