@@ -1,25 +1,50 @@
-#include <QMainWindow>
+#include <QFileInfo>
 
 #include "core/app/file_types.h"
+#include "core/app/settings.h"
+#include "core/document/loader.h"
+#include "core/dsp/overview_buffer.h"
+#include "core/notenames/rootkey_name_conv.h"
 #include "gui/app/app.h"
+#include "gui/mainwindow/window1.h"
+
+namespace {
+
+// The engine cannot see the settings or the views directly; these links are
+// installed once, before the first document can be opened.
+void wireEngine() {
+  wavedit::loaderHooks().alwaysWriteInstInfo = [] { return tevral::App().bolAlwaysWriteINSTInfo; };
+  wavedit::loaderHooks().SetBufferZoomSize = [] { wavedit::SetBufferZoomSize(); };
+  RootkeyNameConv::SetC4isSixtySource([] { return tevral::App().boolC4isSixty; });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   tevral::FileTypes::_Initialize();
   tevral::gui::App app(argc, argv);
+  wireEngine();
 
-  QMainWindow* w = nullptr;
-  app.showMainWindow = [&w] {
-    if (!w) {
-      w = new QMainWindow;
-      w->setAttribute(Qt::WA_DeleteOnClose);
-      w->setWindowTitle("Tevral WAV 1.8.59");
-      w->resize(1000, 700);
+  bool started = false;
+  app.showMainWindow = [&app, &started] {
+    auto& w = tevral::gui::MainWindow();
+    if (!started) {
+      started = true;
+      app.ReadRegistry();
+      QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
     }
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w.show();
+    w.raise();
+    w.activateWindow();
   };
   app.Event_Open();
   app.deliverLaunchItems(app.arguments().mid(1));
+  if (!started) app.showMainWindow();
+
+  // A launch file opens into the editor; a folder waits for the file list.
+  if (app.commandlinefolderitem) {
+    QFileInfo item(*app.commandlinefolderitem);
+    if (item.isFile()) tevral::gui::MainWindow().einlesen(item.absoluteFilePath().toStdString());
+  }
   return app.exec();
 }
