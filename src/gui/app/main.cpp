@@ -5,8 +5,10 @@
 #include "core/document/loader.h"
 #include "core/dsp/overview_buffer.h"
 #include "core/notenames/rootkey_name_conv.h"
+#include "core/playback/play_modes.h"
 #include "gui/app/app.h"
 #include "gui/mainwindow/window1.h"
+#include "platform/sound_output_qt.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     auto& w = tevral::gui::MainWindow();
     if (!started) {
       started = true;
+      tevral::platform::InstallPlaybackPlatform();
+      w.services.play_stop = [] { tevral::play_stop(); };
+      tevral::Playback().hooks.alleseinrechnen = [] { tevral::gui::MainWindow().alleseinrechnen(); };
       app.ReadRegistry();
       QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
     }
