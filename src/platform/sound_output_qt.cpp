@@ -41,7 +41,7 @@ ImageAudioDevice::ImageAudioDevice(std::shared_ptr<const PreviewImage> image, Ou
 
 int64_t ImageAudioDevice::framesLeft() const { return (image_->size() - pos_) / srcFrame_; }
 
-bool ImageAudioDevice::atEnd() const { return framesLeft() <= 0; }
+bool ImageAudioDevice::atEnd() const { return framesLeft() <= 0 && QIODevice::bytesAvailable() <= 0; }
 
 qint64 ImageAudioDevice::bytesAvailable() const { return framesLeft() * dstFrame_ + QIODevice::bytesAvailable(); }
 
@@ -82,7 +82,8 @@ bool QtSoundOutput::play(std::shared_ptr<const PreviewImage> image) {
     if (!dev.isFormatSupported(fmt)) return false;
   }
   device_ = new ImageAudioDevice(std::move(image), to);
-  device_->open(QIODevice::ReadOnly);
+  // Unbuffered: the sink gets whole frames straight from the converter.
+  device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   sink_ = new QAudioSink(dev, fmt);
   sink_->start(device_);
   if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {

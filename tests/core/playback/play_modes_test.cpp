@@ -348,6 +348,29 @@ TEST_F(PlayTest, NoLoopPlaybackCursorRunsCutToLoopEnd) {
   EXPECT_EQ(W1().smplloop.zeitcursor(), -1);
 }
 
+// From the cut with the loop repeated: the cursor folds back into the loop
+// once per loop length and ends at the end of the image.
+TEST_F(PlayTest, LoopedPlaybackCursorFoldsAndEndsWithTheImage) {
+  doc(1, 100, 16, 1000);
+  loop(50, 50, 200, 300, 10);
+  play_frombeginn_withloop();
+  const double t0 = clock->now;
+  const int64_t N = Playback().kartoffelpuffer->passCount();
+  clock->now = t0 + 2.5e6;  // file frame 300: the loop end itself
+  HoleAbspielPositionSamples();
+  EXPECT_EQ(W1().smplloop.zeitcursor(), 300);
+  clock->now = t0 + 2.505e6;  // half a frame past: the loop start again
+  HoleAbspielPositionSamples();
+  EXPECT_EQ(W1().smplloop.zeitcursor(), 200);
+  clock->now = t0 + 2.5e6 + 7 * 1e6 + 0.25e6;  // 7 passes more, 25 frames in
+  HoleAbspielPositionSamples();
+  EXPECT_EQ(W1().smplloop.zeitcursor(), 225);
+  clock->now = t0 + (1.5 + double(N)) * 1e6;  // the image ends
+  HoleAbspielPositionSamples();
+  EXPECT_EQ(W1().smplloop.zeitcursor(), -1);
+  EXPECT_EQ(Playback().ZeitMaximal, 0.0);
+}
+
 TEST_F(PlayTest, LoopOnlyCursorKeepsCirclingUntilTheSoundEnds) {
   doc(1, 100, 16, 1000);
   loop(0, 0, 200, 300, 0);
