@@ -44,10 +44,11 @@ void loadTone() {
     s.BitDepth = 24;
     s.Samplingrate = kRate;
     dataalsmemoryblockNewMemoryblock(N * 6);
-    // A recorded tone never repeats bit for bit: a little dither keeps a
-    // perfect score (which would end the walk at once) out of reach.
+    // A recorded tone never repeats bit for bit: a noise floor near -66 dB
+    // keeps a perfect score (which would end the walk at once) out of reach,
+    // so both searches walk the whole start range.
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> lsb(-24, 24);
+    std::uniform_int_distribution<int> lsb(-4096, 4096);
     for (int64_t i = 0; i < N; ++i) {
       const double ph = 2.0 * 3.14159265358979323846 * kFreq * double(i) / double(kRate);
       codec::write24(s.dataalsmemoryblock_ptr + i * 6, std::lround(0.7 * 8388607.0 * std::sin(ph)) + lsb(rng));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -140,17 +141,23 @@ void scoreTrial(Trial& t, double threshold, int64_t channels) {
   const int64_t lo = int64_t(0.85 * double(Lm));
   const int64_t hi = int64_t(1.3 * double(Lm));
 
-  // Every feature score of a winner must exceed T: the others can add at most
-  // 100 each (in a multi-channel file both records must be positive first).
-  double T = kNoThreshold;
-  if (threshold > 0.0) {
-    if (channels == 1)
-      T = 5.0 * threshold - 400.0;
-    else if (threshold >= 50.0)
-      T = 12.0 * threshold - 1100.0;
-  }
-  Feasible fe[4] = {intersect(feasibleFor(Lm, T), lo, hi), feasibleFor(M.Ch1LetztePosMaxWert, T),
-                    feasibleFor(M.Ch1ErsteSteigungZuendeBei, T), feasibleFor(M.Ch1ErsteSteigungBeginntBei, T)};
+  // Every feature score of a candidate scoring at least t must reach T(t):
+  // the others add at most 100 each (in a multi-channel file both records
+  // must be positive first). The slack covers rounding in the sums.
+  auto boundFor = [channels](double t) {
+    if (t <= 0.0) return kNoThreshold;
+    if (channels == 1) return 5.0 * t - 400.0 - 1e-6;
+    if (t >= 50.0) return 12.0 * t - 1100.0 - 1e-6;
+    return kNoThreshold;
+  };
+  Feasible fe[4];
+  auto setBoxes = [&](double t) {
+    const double T = boundFor(t);
+    fe[0] = intersect(feasibleFor(Lm, T), lo, hi);
+    fe[1] = feasibleFor(M.Ch1LetztePosMaxWert, T);
+    fe[2] = feasibleFor(M.Ch1ErsteSteigungZuendeBei, T);
+    fe[3] = feasibleFor(M.Ch1ErsteSteigungBeginntBei, T);
+  };
 
   double bf = 0.0;
   int64_t bi = -1;
@@ -220,6 +227,15 @@ void scoreTrial(Trial& t, double threshold, int64_t channels) {
       }
     }
   };
+  // First the candidates whose indexed figures equal the master's: on tonal
+  // material they score highest, and their best narrows the boxes for the
+  // full pass (which may meet them again; visiting twice changes nothing).
+  fe[0] = intersect(Feasible{1, {{Lm, Lm}, {0, 0}}}, lo, hi);
+  fe[1] = Feasible{1, {{M.Ch1LetztePosMaxWert, M.Ch1LetztePosMaxWert}, {0, 0}}};
+  fe[2] = Feasible{1, {{M.Ch1ErsteSteigungZuendeBei, M.Ch1ErsteSteigungZuendeBei}, {0, 0}}};
+  fe[3] = Feasible{1, {{M.Ch1ErsteSteigungBeginntBei, M.Ch1ErsteSteigungBeginntBei}, {0, 0}}};
+  walk(walk, 0, 0, ix.keys.size());
+  setBoxes(std::max(threshold, bf));
   walk(walk, 0, 0, ix.keys.size());
 
   t.scored = true;
@@ -305,7 +321,9 @@ double SearchStartEndPosition() {
     const bool formatOk = s.Channels >= 1 && s.BitDepth >= 1;
     int threads = searchOptions().threads;
     if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    const size_t batchSize = size_t(searchOptions().batch > 0 ? searchOptions().batch : 8 * threads);
+    const bool fixedBatch = searchOptions().batch > 0;
+    size_t batchSize = size_t(fixedBatch ? searchOptions().batch : 8 * threads);
+    const size_t maxBatch = size_t(128 * threads);
 
     std::shared_ptr<const CandidateIndex> index;
     int64_t previous = rng.lower;
@@ -374,7 +392,11 @@ double SearchStartEndPosition() {
         batch.push_back(std::move(t));
       }
 
+      const auto t0 = std::chrono::steady_clock::now();
       scoreBatch(batch, best, channels);
+      // Larger batches while scans are quick; cancel stays prompt either way.
+      if (!fixedBatch && std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(20))
+        batchSize = std::min(maxBatch, batchSize * 2);
 
       for (Trial& t : batch) {
         if (t.index) s.masterwavebuffer = std::make_shared<welleninfos>(t.master);

@@ -3,6 +3,7 @@
 #include "core/app/file_types.h"
 #include "core/app/settings.h"
 #include "core/document/loader.h"
+#include "core/dsp/match_end.h"
 #include "core/dsp/overview_buffer.h"
 #include "core/notenames/rootkey_name_conv.h"
 #include "core/playback/play_modes.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
       tevral::platform::InstallPlaybackPlatform();
       w.services.play_stop = [] { tevral::play_stop(); };
       tevral::Playback().hooks.alleseinrechnen = [] { tevral::gui::MainWindow().alleseinrechnen(); };
+      auto& mh = wavedit::matchHooks();
+      mh.wndwShowWaitDialog = [](bool c) { tevral::gui::MainWindow().wndwShowWaitDialog(c); };
+      mh.wndwCloseWaitDialog = [] { tevral::gui::MainWindow().wndwCloseWaitDialog(); };
+      mh.smplwertchange = [] { tevral::gui::MainWindow().smplwertchange(); };
       app.ReadRegistry();
       QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
     }

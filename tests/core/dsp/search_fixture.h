@@ -40,7 +40,7 @@ inline void setLoop(int64_t start, int64_t end) {
   lp.loopend(end);
 }
 
-enum class Kind { Tone, Chord, Noise, Decay };
+enum class Kind { Tone, Chord, Noise, Decay, NoisyTone };
 
 // frames x channels values at full scale fs; the second channel is a shifted
 // and scaled copy so the channels differ.
@@ -60,6 +60,7 @@ inline std::vector<int64_t> make(Kind k, int64_t frames, int64_t channels, int64
               0.2 * std::sin(2 * kPi * t / (period * 0.6674));
           break;
         case Kind::Noise: x = std::clamp(noise(rng), -0.95, 0.95); break;
+        case Kind::NoisyTone: x = 0.7 * std::sin(2 * kPi * t / period) + 0.002 * noise(rng); break;
         case Kind::Decay:
           x = std::exp(-double(i) / double(frames) * 3.0) *
               (0.6 * std::sin(2 * kPi * t / period) + 0.25 * std::sin(4 * kPi * t / period + 0.4) +

@@ -177,6 +177,8 @@ TEST_F(SearchTest, FastSearchEqualsPlainSearch) {
       {Kind::Noise, 2, 24, 16000, 0, 5000, 11000, false},
       {Kind::Decay, 1, 24, 30000, 101.9, 8000, 24000, false},
       {Kind::Decay, 2, 16, 30000, 64.4, 8000, 24000, false},
+      {Kind::NoisyTone, 2, 24, 40000, 73.37, 10000, 26000, false},
+      {Kind::NoisyTone, 1, 16, 40000, 61.9, 10000, 26000, false},
       {Kind::Tone, 1, 16, 400, 23.4, 100, 130, false},  // tiny loop
   };
   for (const Case& c : cases)
