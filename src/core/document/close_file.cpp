@@ -51,15 +51,7 @@ void CloseFile() {
   s.LongFilename.clear();
   s.strACIDCHUNK.clear();
   s.strOTHERCHUNKS.clear();
-  bufferalsmemoryblockAsNewMemoryblock(0);
-  xfadeblockNewMemoryblock(0);
-  FadeInBlockNewMemoryBlock(0);
-
-  s.welle = std::make_shared<wellenvergleich>();
-  s.wellekanal2 = std::make_shared<wellenvergleich>();
-
-  s.backupblock.reset();
-  s.convertiondone = false;
+  DropDerivedState();
 
   tevral::AlleBufferFuellen();
   s.bufferzoomsize = 1;

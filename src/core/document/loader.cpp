@@ -299,13 +299,7 @@ bool LoadWaveToMemory(const std::string& path) {
   s.ShortFilename = std::filesystem::path(path).filename().string();
   s.LongFilename = path;
 
-  bufferalsmemoryblockAsNewMemoryblock(0);
-  xfadeblockNewMemoryblock(0);
-  FadeInBlockNewMemoryBlock(0);
-  s.welle = std::make_shared<wellenvergleich>();
-  s.wellekanal2 = std::make_shared<wellenvergleich>();
-  s.backupblock.reset();
-  s.convertiondone = false;
+  DropDerivedState();
   s.endwavebufferstart = 0;
 
   setInstrumentFields(p);

@@ -158,6 +158,9 @@ void bufferalsmemoryblockAsNewMemoryblock(int64_t n);
 // ---- Cache invalidation: the next computation rebuilds the block ----
 void xf_SetCrossfadeToRedraw();
 void fadein_SetFadeInToRedraw();
+// Drops everything computed from the previous samples: preview and overview
+// blocks, comparison records and the loop-mix undo copy.
+void DropDerivedState();
 
 // ---- Sample codecs. Byte offsets, never frame indices; the caller keeps
 // the offset inside the block. Nothing is checked per sample.
