@@ -47,7 +47,9 @@ bool byDepth(int64_t bitDepth, F&& f) {
 uint8_t* dataPtr() { return S().dataalsmemoryblock_ptr; }
 int64_t dataSize() { return dataPtr() ? blockSize(S().dataalsmemoryblock) : 0; }
 
-void clipLight() {
+}  // namespace
+
+void LightClippingIndicator() {
   auto& link = xfadeWindowLink();
   if (link.clippingtratauf) {
     link.clippingtratauf(false);
@@ -62,6 +64,8 @@ void clipLight() {
   }
   w.ClippingIstPassirt = true;
 }
+
+namespace {
 
 void playStop() {
   auto& w = tevral::W1();
@@ -96,7 +100,13 @@ void redraw() {
 // block or a redraw that would lose its overview block is under way.
 bool frameStart() {
   if (!S().dataalsmemoryblock) return false;
-  if (tevral::W1().neuzeichnenlaueftgerade) return false;
+  if (tevral::W1().neuzeichnenlaueftgerade) {
+    // Started from an event of a redraw that has just rebuilt the overview
+    // and not drawn it yet: dropping that block now would pull it from under
+    // the redraw. The user presses again once the view is drawn.
+    tevral::editor().TimedStatusZeile("Please wait...");
+    return false;
+  }
   if (S().xfaderechnetgerade) S().xfadeabbrechen = true;
   xf_SetCrossfadeToRedraw();
   fadein_SetFadeInToRedraw();
@@ -136,7 +146,7 @@ int64_t foldValue(double m, double F, bool& clipped) {
   if (F > std::fabs(m)) return static_cast<int64_t>(std::trunc(m));
   clipped = true;
   const double a = std::fabs(m);
-  const double folded = std::copysign(F - (a - F), m);
+  const double folded = (m < 0 ? -1.0 : 1.0) * (F - (a - F));
   return static_cast<int64_t>(std::trunc(limitToRange(folded, F)));
 }
 
@@ -210,7 +220,7 @@ bool gainchange(double dB) {
     const double F = FullScale(B * 8);
     for (int64_t p = 0; p + B <= n; p += B) wr<B>(d + p, foldValue(double(rd<B>(d + p)) * r, F, clipped));
   });
-  if (clipped) clipLight();
+  if (clipped) LightClippingIndicator();
   frameEnd(false);
   return true;
 }
@@ -238,7 +248,7 @@ void invertaudio() {
       }
     }
   });
-  if (clipped) clipLight();
+  if (clipped) LightClippingIndicator();
   frameEnd(true);
 }
 
@@ -322,7 +332,7 @@ void dcoffset() {
       });
     });
   }
-  if (clipped) clipLight();
+  if (clipped) LightClippingIndicator();
   frameEnd(true);
 }
 
@@ -349,7 +359,7 @@ void realdcoffset() {
     });
   });
   if (!ran) tevral::StatusZeile("Correcting dc difference...");
-  if (clipped) clipLight();
+  if (clipped) LightClippingIndicator();
   frameEnd(true);
 }
 

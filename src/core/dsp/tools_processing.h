@@ -55,6 +55,10 @@ double FullScale(int64_t bitDepth);
 // always limited to -F .. F-1. *clipped is set when the value was folded.
 int64_t FoldBack(double m, double F, bool* clipped);
 
+// Window1.clippingtratauf(False): lights the clipping indicator through the
+// crossfade's window link (acts once until the indicator is reset).
+void LightClippingIndicator();
+
 // ---- the tools ----
 double dBtoVerhaeltnis(double dB);
 void normalizeinmemory();

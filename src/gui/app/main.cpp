@@ -5,6 +5,7 @@
 #include "core/document/loader.h"
 #include "core/dsp/match_end.h"
 #include "core/dsp/overview_buffer.h"
+#include "core/dsp/tools_processing.h"
 #include "core/notenames/rootkey_name_conv.h"
 #include "core/playback/play_modes.h"
 #include "gui/app/app.h"
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
       mh.wndwShowWaitDialog = [](bool c) { tevral::gui::MainWindow().wndwShowWaitDialog(c); };
       mh.wndwCloseWaitDialog = [] { tevral::gui::MainWindow().wndwCloseWaitDialog(); };
       mh.smplwertchange = [] { tevral::gui::MainWindow().smplwertchange(); };
+      auto& th = wavedit::toolHooks();
+      th.wndwShowWaitDialog = mh.wndwShowWaitDialog;
+      th.wndwCloseWaitDialog = mh.wndwCloseWaitDialog;
+      th.smplwertchange = mh.smplwertchange;
+      th.alleseinrechnen = [] { tevral::gui::MainWindow().alleseinrechnen(); };
+      w.services.Convert24to16Bit = [] { wavedit::Convert24to16Bit(); };
+      w.services.ConvertStereoToMono = [] { wavedit::ConvertStereoToMono(); };
+      w.services.gainchange = [](double dB) { wavedit::gainchange(dB); };
       app.ReadRegistry();
       QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
     }
