@@ -184,6 +184,20 @@ inline void write24(uint8_t* p, int64_t v) {
   p[1] = uint8_t(uint64_t(v) >> 8);
   p[2] = uint8_t(uint64_t(v) >> 16);
 }
+// Bytes per sample as a template argument, so a pass over the audio is
+// compiled once per width with no depth test per sample.
+template <int Bytes>
+inline int64_t readN(const uint8_t* p) {
+  if constexpr (Bytes == 1) return read8(p);
+  else if constexpr (Bytes == 2) return read16(p);
+  else return read24(p);
+}
+template <int Bytes>
+inline void writeN(uint8_t* p, int64_t v) {
+  if constexpr (Bytes == 1) write8(p, v);
+  else if constexpr (Bytes == 2) write16(p, v);
+  else write24(p, v);
+}
 inline int64_t readByDepth(const uint8_t* p, int64_t depth) {
   switch (depth) {
     case 8: return read8(p);

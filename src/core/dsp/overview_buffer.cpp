@@ -52,11 +52,7 @@ inline void fold(int64_t& mn, int64_t& mx, int64_t v) {
 }
 
 template <int B>
-inline int64_t readSample(const uint8_t* p) {
-  if constexpr (B == 1) return codec::read8(p);
-  else if constexpr (B == 2) return codec::read16(p);
-  else return codec::read24(p);
-}
+inline int64_t readSample(const uint8_t* p) { return codec::readN<B>(p); }
 
 struct Walk {
   const uint8_t* data;

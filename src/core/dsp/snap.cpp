@@ -41,11 +41,7 @@ Pcm pcm() {
 bool supportedDepth(int64_t d) { return d == 8 || d == 16 || d == 24; }
 
 template <int D>
-inline int64_t rd(const uint8_t* p) {
-  if constexpr (D == 8) return codec::read8(p);
-  else if constexpr (D == 16) return codec::read16(p);
-  else return codec::read24(p);
-}
+inline int64_t rd(const uint8_t* p) { return codec::readN<D / 8>(p); }
 
 // Up to two channel indexes (0-based) that count for a search.
 struct Chans {

@@ -20,17 +20,9 @@ ToolHooks g_hooks;
 
 // ---- sample access by byte count, so each sweep is compiled per depth ----
 template <int B>
-inline int64_t rd(const uint8_t* p) {
-  if constexpr (B == 1) return codec::read8(p);
-  else if constexpr (B == 2) return codec::read16(p);
-  else return codec::read24(p);
-}
+inline int64_t rd(const uint8_t* p) { return codec::readN<B>(p); }
 template <int B>
-inline void wr(uint8_t* p, int64_t v) {
-  if constexpr (B == 1) codec::write8(p, v);
-  else if constexpr (B == 2) codec::write16(p, v);
-  else codec::write24(p, v);
-}
+inline void wr(uint8_t* p, int64_t v) { codec::writeN<B>(p, v); }
 
 // Runs f.template operator()<B>() for the document's bytes per sample; false
 // (nothing run) at any depth other than 8, 16 or 24.
