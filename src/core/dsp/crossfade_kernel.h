@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/document/wavedit.h"
+
 namespace tevral::xfade {
 
 // Curve numbers as the crossfade buttons set them.
@@ -23,29 +25,11 @@ constexpr int64_t fullScale() {
 }
 
 template <int Bytes>
-inline int64_t decode(const uint8_t* p) {
-  if constexpr (Bytes == 1) {
-    return int64_t{p[0]} - 128;
-  } else if constexpr (Bytes == 2) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-  } else {
-    int64_t v = int64_t{p[0]} | (int64_t{p[1]} << 8) | (int64_t{p[2]} << 16);
-    return v >= 8388608 ? v - 16777216 : v;
-  }
-}
+inline int64_t decode(const uint8_t* p) { return wavedit::codec::readN<Bytes>(p); }
 
 // Stores the low bits of v in the format; callers keep v in -X .. X-1.
 template <int Bytes>
-inline void encode(uint8_t* p, int64_t v) {
-  if constexpr (Bytes == 1) {
-    p[0] = static_cast<uint8_t>(v + 128);
-  } else {
-    auto u = static_cast<uint64_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-    if constexpr (Bytes == 3) p[2] = static_cast<uint8_t>(u >> 16);
-  }
-}
+inline void encode(uint8_t* p, int64_t v) { wavedit::codec::writeN<Bytes>(p, v); }
 
 // Bytes per sample of a bit depth the document holds (8, 16, 24); 0 otherwise.
 constexpr int bytesPerSample(int64_t depth) {
