@@ -198,6 +198,17 @@ inline void writeN(uint8_t* p, int64_t v) {
   else if constexpr (Bytes == 2) write16(p, v);
   else write24(p, v);
 }
+// Runs f.template operator()<Bytes>() for a bit depth of 8, 16 or 24; false
+// (nothing run) at any other depth.
+template <class Fn>
+bool byDepth(int64_t bitDepth, Fn&& f) {
+  switch (bitDepth) {
+    case 8: f.template operator()<1>(); return true;
+    case 16: f.template operator()<2>(); return true;
+    case 24: f.template operator()<3>(); return true;
+    default: return false;
+  }
+}
 inline int64_t readByDepth(const uint8_t* p, int64_t depth) {
   switch (depth) {
     case 8: return read8(p);

@@ -160,6 +160,8 @@ void renderCurve(Curve curve) {
 
 }  // namespace
 
+void ReportClipping(bool duringCrossfade) { clippingtratauf(duringCrossfade); }
+
 XfadeWindowLink& xfadeWindowLink() {
   static XfadeWindowLink link;
   return link;

@@ -48,5 +48,7 @@ struct XfadeWindowLink {
   std::function<std::string()> StopStoppuhrHolWert;
 };
 XfadeWindowLink& xfadeWindowLink();
+// Lights the clipping indicator through the window link (or the default).
+void ReportClipping(bool duringCrossfade);
 
 }  // namespace wavedit

@@ -147,15 +147,7 @@ void seamPass(int64_t S_, int64_t E2, int64_t F2, bool& clipped) {
   }
 }
 
-template <class Fn>
-bool byDepth(int64_t bitDepth, Fn&& f) {
-  switch (bitDepth) {
-    case 8: f.template operator()<1>(); return true;
-    case 16: f.template operator()<2>(); return true;
-    case 24: f.template operator()<3>(); return true;
-    default: return false;
-  }
-}
+using codec::byDepth;
 
 }  // namespace
 

@@ -24,38 +24,14 @@ inline int64_t rd(const uint8_t* p) { return codec::readN<B>(p); }
 template <int B>
 inline void wr(uint8_t* p, int64_t v) { codec::writeN<B>(p, v); }
 
-// Runs f.template operator()<B>() for the document's bytes per sample; false
-// (nothing run) at any depth other than 8, 16 or 24.
-template <class F>
-bool byDepth(int64_t bitDepth, F&& f) {
-  switch (bitDepth) {
-    case 8: f.template operator()<1>(); return true;
-    case 16: f.template operator()<2>(); return true;
-    case 24: f.template operator()<3>(); return true;
-    default: return false;
-  }
-}
+using codec::byDepth;
 
 uint8_t* dataPtr() { return S().dataalsmemoryblock_ptr; }
 int64_t dataSize() { return dataPtr() ? blockSize(S().dataalsmemoryblock) : 0; }
 
 }  // namespace
 
-void LightClippingIndicator() {
-  auto& link = xfadeWindowLink();
-  if (link.clippingtratauf) {
-    link.clippingtratauf(false);
-    return;
-  }
-  auto& w = tevral::W1();
-  if (w.ClippingIstPassirt) return;
-  w.ClippingIstbeimXFadePassiert = false;
-  if (w.hooks.SetVisible) {
-    w.hooks.SetVisible("clipledcnv", true);
-    w.hooks.SetVisible("clipledwarning", true);
-  }
-  w.ClippingIstPassirt = true;
-}
+void LightClippingIndicator() { ReportClipping(false); }
 
 namespace {
 
