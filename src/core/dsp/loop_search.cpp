@@ -371,16 +371,7 @@ double SearchStartEndPosition() {
         Trial t;
         if (formatOk) {
           MatchEndCreateBuffer();
-          int64_t b = lp.loopstart();
-          int64_t d = Get_EineNullstelleRechts(lp.loopstart() + 1, m);
-          while (std::llabs(d - b) < 3) {
-            const int64_t was = b;
-            lp.loopstart(b - 2);
-            b = Get_EineNullstelleLinks(lp.loopstart(), m);
-            lp.loopstart(b);
-            d = Get_EineNullstelleRechts(lp.loopstart() + 1, m);
-            if (b >= was) break;
-          }
+          const auto [b, d] = WidenMasterSection(lp, lp.loopstart(), m);
           t.b = b;
           t.curStart = lp.loopstart();
           t.master = MeasureSection(b, d, m);

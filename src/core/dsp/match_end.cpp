@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include "core/document/sample_loop.h"
 #include "core/document/wavedit.h"
@@ -284,6 +285,20 @@ double ScoreCandidate(const welleninfos& master, const welleninfos& K, int64_t c
   return combined(w1, w2, channels);
 }
 
+std::pair<int64_t, int64_t> WidenMasterSection(sampleLoop& lp, int64_t b, int64_t channel) {
+  int64_t d = Get_EineNullstelleRechts(lp.loopstart() + 1, channel);
+  while (std::llabs(d - b) < 3) {
+    const int64_t before = b;
+    lp.loopstart(b - 2);
+    b = Get_EineNullstelleLinks(lp.loopstart(), channel);
+    lp.loopstart(b);
+    d = Get_EineNullstelleRechts(lp.loopstart() + 1, channel);
+    // A walk that cannot move left any more (crossing at frame 0/1) ends here.
+    if (b >= before) break;
+  }
+  return {b, d};
+}
+
 double MatchEndPositionNEW(bool isAuto) {
   State& s = S();
   if (!hasData()) {
@@ -311,15 +326,8 @@ double MatchEndPositionNEW(bool isAuto) {
     b = Get_EineNullstelleLinks(lp.loopstart(), m);
     lp.loopstart(b);
   }
-  int64_t d = Get_EineNullstelleRechts(lp.loopstart() + 1, m);
-  while (std::llabs(d - b) < 3) {
-    const int64_t before = b;
-    lp.loopstart(b - 2);
-    b = Get_EineNullstelleLinks(lp.loopstart(), m);
-    lp.loopstart(b);
-    d = Get_EineNullstelleRechts(lp.loopstart() + 1, m);
-    if (b >= before) break;
-  }
+  int64_t d;
+  std::tie(b, d) = WidenMasterSection(lp, b, m);
   FillSectionKennzahl(b, d, m, true);
   const welleninfos master = *s.masterwavebuffer;
 

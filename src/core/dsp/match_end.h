@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "core/document/wave_records.h"
+
+class sampleLoop;
 
 namespace wavedit {
 
@@ -59,6 +62,12 @@ double ScoreCandidate(const welleninfos& master, const welleninfos& K, int64_t c
 
 // "E" (isAuto false) or one trial of the automatic search (isAuto true).
 // Returns the best similarity score, 0 to 100.
+// The master section runs from the crossing at the loop start b to the next
+// crossing d; one shorter than 3 frames is widened by stepping the loop start
+// to the crossing before it, until it is long enough or cannot move further.
+// Moves lp's loop start; returns {b, d}.
+std::pair<int64_t, int64_t> WidenMasterSection(sampleLoop& lp, int64_t b, int64_t channel);
+
 double MatchEndPositionNEW(bool isAuto);
 
 }  // namespace wavedit
