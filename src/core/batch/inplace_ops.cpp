@@ -90,6 +90,77 @@ void forEachLoop(riff::Reader& r, const riff::Chunk& c, F&& f) {
   }
 }
 
+bool isIntegerPcmExtensible(riff::Reader& r, const riff::Chunk& fmt) {
+  static const uint8_t kPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                   0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  if (fmt.available < 40) return false;
+  uint8_t guid[16];
+  r.seek(fmt.dataOffset + 24);
+  if (r.read(guid, 16) != 16) return false;
+  return std::memcmp(guid, kPcm, 16) == 0;
+}
+
+// Which format tags an operation accepts in the fmt chunk.
+enum class FmtRule {
+  TagAtMostOne,  // the tag read as a signed 16-bit number is 1 or less
+  IntegerPcm,    // 0, 1, or extensible with the integer PCM sub-format
+};
+
+// What the truncation and the fade need of a file: format, audio and loops.
+struct AudioLayout {
+  int64_t channels = 0, bits = 0;
+  uint64_t dataOffset = 0, dataSize = 0, dataAvail = 0;
+  bool hasLoops = false;
+  int64_t minStart = 0, maxEnd = 0;  // over every loop record, when hasLoops
+};
+
+// Walks the chunks once; refuses chunks that run past the end of the file
+// (the data chunk too unless dataMayBeShort), a short fmt chunk and a format
+// the rule does not accept.
+bool scanAudioLayout(riff::Reader& r, FmtRule rule, bool dataMayBeShort, AudioLayout& out,
+                     std::string* error) {
+  for (const riff::Chunk& c : riff::walkChunks(r)) {
+    const std::string id = riff::normId(c.id);
+    if (c.truncated && !(dataMayBeShort && id == "data")) {
+      setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
+      return false;
+    }
+    if (id == "fmt") {
+      if (c.available < 16) {
+        setError(error, "The fmt chunk is too short");
+        return false;
+      }
+      const int16_t tag = i16At(r, c.dataOffset);
+      const bool accepted =
+          rule == FmtRule::TagAtMostOne
+              ? tag <= 1
+              : tag == 0 || tag == 1 ||
+                    (static_cast<uint16_t>(tag) == 0xFFFE && isIntegerPcmExtensible(r, c));
+      if (!accepted) {
+        setError(error, "Not an integer PCM file");
+        return false;
+      }
+      out.channels = i16At(r, c.dataOffset + 2);
+      out.bits = i16At(r, c.dataOffset + 14);
+    } else if (id == "data") {
+      out.dataOffset = c.dataOffset;
+      out.dataSize = c.declaredSize;
+      out.dataAvail = c.available;
+    } else if (id == "smpl") {
+      forEachLoop(r, c, [&](int32_t start, int32_t end) {
+        if (!out.hasLoops) {
+          out.minStart = start;
+          out.maxEnd = end;
+        }
+        out.hasLoops = true;
+        out.minStart = std::min<int64_t>(out.minStart, start);
+        out.maxEnd = std::max<int64_t>(out.maxEnd, end);
+      });
+    }
+  }
+  return true;
+}
+
 int64_t locate(riff::Reader& r, const char* sought, uint64_t minSize, uint32_t* chunkSize) {
   const uint64_t entry = r.pos();
   int64_t result = 0;
@@ -246,33 +317,11 @@ bool fnc_DiskOP_TruncateTool(const std::string& path, std::string* error) try {
     setError(error, "Not a RIFF/WAVE file");
     return false;
   }
-  int64_t channels = 0, bits = 0, maxEnd = 0;
-  uint64_t dataOffset = 0, dataSize = 0, dataAvail = 0;
-  for (const riff::Chunk& c : riff::walkChunks(*r)) {
-    std::string id = riff::normId(c.id);
-    if (c.truncated && id != "data") {
-      setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
-      return false;
-    }
-    if (id == "fmt") {
-      if (c.available < 16) {
-        setError(error, "The fmt chunk is too short");
-        return false;
-      }
-      if (i16At(*r, c.dataOffset) > 1) {
-        setError(error, "Not an integer PCM file");
-        return false;
-      }
-      channels = i16At(*r, c.dataOffset + 2);
-      bits = i16At(*r, c.dataOffset + 14);
-    } else if (id == "data") {
-      dataOffset = c.dataOffset;
-      dataSize = c.declaredSize;
-      dataAvail = c.available;
-    } else if (id == "smpl") {
-      forEachLoop(*r, c, [&](int32_t, int32_t end) { maxEnd = std::max<int64_t>(maxEnd, end); });
-    }
-  }
+  AudioLayout a;
+  if (!scanAudioLayout(*r, FmtRule::TagAtMostOne, true, a, error)) return false;
+  const int64_t channels = a.channels, bits = a.bits;
+  const uint64_t dataOffset = a.dataOffset, dataSize = a.dataSize, dataAvail = a.dataAvail;
+  const int64_t maxEnd = a.hasLoops ? std::max<int64_t>(0, a.maxEnd) : 0;
   if (channels < 1 || bits < 1) {
     setError(error, "No usable fmt chunk");
     return false;
@@ -419,15 +468,6 @@ bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplIn
 
 namespace {
 
-bool isIntegerPcmExtensible(riff::Reader& r, const riff::Chunk& fmt) {
-  static const uint8_t kPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                                   0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-  if (fmt.available < 40) return false;
-  uint8_t guid[16];
-  r.seek(fmt.dataOffset + 24);
-  if (r.read(guid, 16) != 16) return false;
-  return std::memcmp(guid, kPcm, 16) == 0;
-}
 
 // Scales the samples of whole frames in buf by gains[frame].
 void applyGains(std::vector<uint8_t>& buf, uint64_t bufStart, uint64_t regionStart,
@@ -495,45 +535,12 @@ bool fnc_DiskOP_FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOu
     setError(error, "Not a RIFF/WAVE file");
     return false;
   }
-  int64_t channels = 0, bits = 0;
-  uint64_t dataOffset = 0, dataSize = 0;
-  bool hasLoops = false;
-  int64_t minStart = 0, maxEnd = 0;
-  for (const riff::Chunk& c : riff::walkChunks(*r)) {
-    if (c.truncated) {
-      setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
-      return false;
-    }
-    std::string id = riff::normId(c.id);
-    if (id == "fmt") {
-      if (c.available < 16) {
-        setError(error, "The fmt chunk is too short");
-        return false;
-      }
-      const int16_t tag = i16At(*r, c.dataOffset);
-      const bool pcm = tag == 0 || tag == 1 ||
-                       (static_cast<uint16_t>(tag) == 0xFFFE && isIntegerPcmExtensible(*r, c));
-      if (!pcm) {
-        setError(error, "Not an integer PCM file");
-        return false;
-      }
-      channels = i16At(*r, c.dataOffset + 2);
-      bits = i16At(*r, c.dataOffset + 14);
-    } else if (id == "data") {
-      dataOffset = c.dataOffset;
-      dataSize = c.declaredSize;
-    } else if (id == "smpl") {
-      forEachLoop(*r, c, [&](int32_t start, int32_t end) {
-        if (!hasLoops) {
-          minStart = start;
-          maxEnd = end;
-        }
-        hasLoops = true;
-        minStart = std::min<int64_t>(minStart, start);
-        maxEnd = std::max<int64_t>(maxEnd, end);
-      });
-    }
-  }
+  AudioLayout a;
+  if (!scanAudioLayout(*r, FmtRule::IntegerPcm, false, a, error)) return false;
+  const int64_t channels = a.channels, bits = a.bits;
+  const uint64_t dataOffset = a.dataOffset, dataSize = a.dataSize;
+  const bool hasLoops = a.hasLoops;
+  const int64_t minStart = a.minStart, maxEnd = a.maxEnd;
   if (dataOffset == 0) {
     setError(error, "No audio data");
     return false;
