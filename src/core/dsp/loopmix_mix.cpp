@@ -37,29 +37,6 @@ int64_t mixFold(double v, double FS, bool& clipped) {
   return static_cast<int64_t>(std::trunc(std::clamp(v, -FS, FS - 1.0)));
 }
 
-void showWait() {
-  if (toolHooks().wndwShowWaitDialog) {
-    toolHooks().wndwShowWaitDialog(false);
-    return;
-  }
-  if (tevral::W1().hooks.Timer2Mode) tevral::W1().hooks.Timer2Mode(0);
-  tevral::editor().DoEvents(2);
-}
-
-void closeWait() {
-  if (toolHooks().wndwCloseWaitDialog) toolHooks().wndwCloseWaitDialog();
-  else if (tevral::W1().hooks.Timer2Mode) tevral::W1().hooks.Timer2Mode(2);
-}
-
-void alleseinrechnen() {
-  if (toolHooks().alleseinrechnen) {
-    toolHooks().alleseinrechnen();
-    return;
-  }
-  const sampleLoop& l = tevral::W1().smplloop;
-  if (l.cutfadeposition() >= 1) fadein_linearfade();
-  if (l.fadelength() >= 1) crossfade();
-}
 
 // The loop lies inside the data: every frame the passes touch can be read.
 bool loopFitsData(int64_t S_, int64_t E) {
@@ -192,14 +169,14 @@ void xf_mixtheloop() {
 
   MatchEndInvalidate();
   StoreAllBuffers();
-  showWait();
-  alleseinrechnen();
+  ToolShowWait();
+  ToolRenderPreviews();
 
   // The event pumps above may have let anything run: read the loop afresh.
   const int64_t S_ = w.smplloop.loopstart(), E = w.smplloop.loopend(), F = w.smplloop.fadelength();
   tevral::editor().DoEvents(1);
   if (!s.dataalsmemoryblock || s.Channels < 1 || !loopFitsData(S_, E)) {
-    closeWait();
+    ToolCloseWait();
     return;
   }
   const int64_t M = S_ + (E - S_) / 2;
@@ -224,7 +201,7 @@ void xf_mixtheloop() {
   s.dataalsmemoryblock->shrinkTo(keep);
   s.dataalsmemoryblock_ptr = keep > 0 ? s.dataalsmemoryblock->data() : nullptr;
   xf_do();
-  closeWait();
+  ToolCloseWait();
 }
 
 bool xf_undo() {

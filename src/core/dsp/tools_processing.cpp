@@ -33,15 +33,13 @@ int64_t dataSize() { return dataPtr() ? blockSize(S().dataalsmemoryblock) : 0; }
 
 void LightClippingIndicator() { ReportClipping(false); }
 
-namespace {
-
-void playStop() {
+void ToolPlayStop() {
   auto& w = tevral::W1();
   if (w.hooks.play_stop) w.hooks.play_stop();
   w.isplaying = false;
 }
 
-void showWait() {
+void ToolShowWait() {
   if (g_hooks.wndwShowWaitDialog) {
     g_hooks.wndwShowWaitDialog(false);
     return;
@@ -52,13 +50,25 @@ void showWait() {
   tevral::editor().DoEvents(2);
 }
 
-void closeWait() {
+void ToolCloseWait() {
   if (g_hooks.wndwCloseWaitDialog) {
     g_hooks.wndwCloseWaitDialog();
     return;
   }
   if (tevral::W1().hooks.Timer2Mode) tevral::W1().hooks.Timer2Mode(2);
 }
+
+void ToolRenderPreviews() {
+  if (g_hooks.alleseinrechnen) {
+    g_hooks.alleseinrechnen();
+    return;
+  }
+  const sampleLoop& l = tevral::W1().smplloop;
+  if (l.cutfadeposition() >= 1) fadein_linearfade();
+  if (l.fadelength() >= 1) crossfade();
+}
+
+namespace {
 
 void redraw() {
   if (tevral::W1().hooks.neuzeichnennachzoom) tevral::W1().hooks.neuzeichnennachzoom();
@@ -83,7 +93,7 @@ bool frameStart() {
 }
 
 void stopIfCursor() {
-  if (tevral::W1().smplloop.zeitcursor() > 0) playStop();
+  if (tevral::W1().smplloop.zeitcursor() > 0) ToolPlayStop();
 }
 
 void dropPreviews() {
@@ -103,7 +113,7 @@ void frameEnd(bool conversion) {
   redraw();
   markModified();
   if (conversion) S().convertiondone = true;
-  closeWait();
+  ToolCloseWait();
   tevral::StatusZeile("");
 }
 
@@ -145,8 +155,8 @@ double dBtoVerhaeltnis(double dB) { return std::pow(10.0, dB / 20.0); }
 
 void normalizeinmemory() {
   if (!frameStart()) return;
-  playStop();
-  showWait();
+  ToolPlayStop();
+  ToolShowWait();
   tevral::StatusZeile("Getting max. level...");
   const int64_t n = dataSize();
   uint8_t* d = dataPtr();
@@ -168,7 +178,7 @@ void normalizeinmemory() {
   redraw();
   markModified();
   tevral::StatusZeile("");
-  closeWait();
+  ToolCloseWait();
 }
 
 bool gainchange(double dB) {
@@ -179,7 +189,7 @@ bool gainchange(double dB) {
   if (!frameStart()) return true;
   stopIfCursor();
   tevral::StatusZeile("Gain change...");
-  showWait();
+  ToolShowWait();
   const double r = dBtoVerhaeltnis(dB);
   const int64_t n = dataSize();
   uint8_t* d = dataPtr();
@@ -199,7 +209,7 @@ void invertaudio() {
   if (!frameStart()) return;
   stopIfCursor();
   tevral::StatusZeile("Invert...");
-  showWait();
+  ToolShowWait();
   const int64_t n = dataSize();
   uint8_t* d = dataPtr();
   bool clipped = false;
@@ -225,7 +235,7 @@ void swapchannels() {
   if (S().Channels != 2) return;
   stopIfCursor();
   tevral::StatusZeile("Swap Channels...");
-  showWait();
+  ToolShowWait();
   const int64_t n = dataSize();
   uint8_t* d = dataPtr();
   byDepth(S().BitDepth, [&]<int B>() {
@@ -278,7 +288,7 @@ void dcoffset() {
   if (!frameStart()) return;
   stopIfCursor();
   tevral::StatusZeile("Correcting dc offset (1pole HP@12Hz)...");
-  showWait();
+  ToolShowWait();
   const int64_t n = dataSize();
   uint8_t* d = dataPtr();
   bool clipped = false;
@@ -308,7 +318,7 @@ void realdcoffset() {
   if (!frameStart()) return;
   stopIfCursor();
   tevral::StatusZeile("Getting dc difference...");
-  showWait();
+  ToolShowWait();
   const int64_t n = dataSize();
   uint8_t* d = dataPtr();
   bool clipped = false;
@@ -342,9 +352,9 @@ void conversionStart(const char* text, bool waitFirst) {
   if (S().xfaderechnetgerade) S().xfadeabbrechen = true;
   if (w.hooks.Timer2Mode) w.hooks.Timer2Mode(0);
   stopIfCursor();
-  if (waitFirst) showWait();
+  if (waitFirst) ToolShowWait();
   tevral::StatusZeile(text);
-  if (!waitFirst) showWait();
+  if (!waitFirst) ToolShowWait();
 }
 
 // Steps 7 onwards, after the format fields are set.
@@ -376,7 +386,7 @@ void conversionEnd(int64_t written, bool mono) {
   if (g_hooks.drawlooppointszoom) g_hooks.drawlooppointszoom();
   markModified();
   tevral::StatusZeile("");
-  closeWait();
+  ToolCloseWait();
   if (tevral::W1().hooks.Timer2Mode) tevral::W1().hooks.Timer2Mode(2);
 }
 

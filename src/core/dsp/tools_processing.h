@@ -39,6 +39,14 @@ struct ToolHooks {
 ToolHooks& toolHooks();
 void ResetToolHooksForTests();
 
+// The window steps every tool takes, through toolHooks() or their defaults:
+// stop playback, show and close the wait display, render the previews anew
+// (Window1.alleseinrechnen).
+void ToolPlayStop();
+void ToolShowWait();
+void ToolCloseWait();
+void ToolRenderPreviews();
+
 // Texts the tools show beside the program's own status texts.
 inline constexpr const char* kStereoNeededText = "Sorry, you need a stereo file for this operation!";
 inline constexpr const char* kGainRefusedText =

@@ -15,12 +15,6 @@ namespace wavedit {
 
 namespace {
 
-void playStop() {
-  auto& w = tevral::W1();
-  if (w.hooks.play_stop) w.hooks.play_stop();
-  w.isplaying = false;
-}
-
 // Frames between two looks at the cancel flag during the deep search.
 constexpr int64_t kPollFrames = 1 << 16;
 
@@ -33,7 +27,7 @@ void WriteCommentToAudioFile(std::string_view text) {
   const int64_t a = d ? blockSize(s.dataalsmemoryblock) : 0;
   if (a <= 0) return;
   auto& w = tevral::W1();
-  if (w.smplloop.zeitcursor() > 0) playStop();
+  if (w.smplloop.zeitcursor() > 0) ToolPlayStop();
   const std::string K = WatermarkPattern(text);
   const int64_t L = static_cast<int64_t>(K.size());
   tevral::StatusZeile("Writing watermark to audiofile...");
@@ -93,7 +87,7 @@ bool CheckForCommentInAudiofile(std::string_view text) {
   const int64_t F = s.Channels * B;
   if (size <= 0 || F <= 0 || B <= 0) return false;
   auto& w = tevral::W1();
-  if (w.smplloop.zeitcursor() > 0) playStop();
+  if (w.smplloop.zeitcursor() > 0) ToolPlayStop();
   const std::string K = WatermarkPattern(text);
   const int64_t L = static_cast<int64_t>(K.size());
   tevral::StatusZeile("Reading watermark from audiofile...");
