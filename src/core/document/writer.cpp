@@ -1,11 +1,8 @@
 #include "core/document/writer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -142,66 +139,12 @@ void applyOverlay(const Overlay& o, int64_t at, int64_t n, uint8_t* dst) {
   if (a < b) std::memcpy(dst + (a - at), o.bytes->data() + (a - o.start), size_t(b - a));
 }
 
-// The temp file the save writes into; write faults injected by tests count
-// against the same budget as the other safe writes of the program.
-class TempOut {
- public:
-  explicit TempOut(int fd) : fd_(fd) {}
-  bool write(const void* data, int64_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    riff::FileFaults& f = riff::fileFaults();
-    while (n > 0) {
-      size_t chunk = size_t(std::min<int64_t>(n, int64_t{1} << 30));
-      if (f.failWriteAfterBytes >= 0) {
-        const int64_t room = f.failWriteAfterBytes - f.written;
-        if (room <= 0) return fail(ENOSPC);
-        chunk = std::min<size_t>(chunk, size_t(room));
-      }
-      const ssize_t w = ::write(fd_, p, chunk);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return fail(w < 0 ? errno : ENOSPC);
-      f.written += w;
-      p += w;
-      n -= w;
-      pending_ += w;
-      offset_ += w;
-    }
-    // Start the disk writes while the rest is still being assembled, so the
-    // closing sync has little left to wait for.
-    if (pending_ >= kPieceBytes) {
-#ifdef SYNC_FILE_RANGE_WRITE
-      ::sync_file_range(fd_, offset_ - pending_, pending_, SYNC_FILE_RANGE_WRITE);
-#endif
-      pending_ = 0;
-    }
-    return true;
-  }
-  bool write(const std::string& s) { return write(s.data(), int64_t(s.size())); }
-  int err = 0;
-
- private:
-  bool fail(int e) {
-    err = e;
-    return false;
-  }
-  int fd_;
-  int64_t pending_ = 0;
-  int64_t offset_ = 0;
-};
-
 std::string folderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-std::string baseOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string sysText(int e) { return std::strerror(e); }
 
 // The file a save would replace or create: a link is followed to the file it
 // points at. Refuses a missing folder, a target that is no regular file and
@@ -389,7 +332,6 @@ bool WriteWaveFile(const std::string& givenPath, const SaveInput& in, SavePlan* 
   struct stat st {};
   bool exists = false;
   if (!resolveTarget(givenPath, path, st, exists, kind, error)) return false;
-  const std::string folder = folderOf(path);
 
   // Watermark: the stretches are marked in the save buffer first, the
   // second one over the first one's result, and then stand in for the
@@ -412,84 +354,44 @@ bool WriteWaveFile(const std::string& givenPath, const SaveInput& in, SavePlan* 
       return failWith(kind, error, SaveError::CannotWrite, "Not enough memory for the watermark.");
   }
 
-  std::string tmpl = folder + "/." + baseOf(path) + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0)
-    return failWith(kind, error, SaveError::CannotWrite,
-                    "Cannot create a file in " + folder + ": " + sysText(errno));
-  const std::string tmp(name.data());
-  auto abandon = [&](const std::string& why) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return failWith(kind, error, SaveError::CannotWrite, why);
-  };
-  mode_t mode = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) return abandon("Cannot set the file's permissions: " + sysText(errno));
-
-  TempOut out(fd);
-  auto writeFailed = [&] { return abandon("Writing failed: " + sysText(out.err)); };
-  if (!out.write(BuildWaveHeader(in, plan))) return writeFailed();
-
-  std::vector<uint8_t> scratch;
-  int64_t at = 0;
-  for (const Piece& pc : pl.pieces) {
-    for (int64_t done = 0; done < pc.length;) {
-      const int64_t n = std::min(kPieceBytes, pc.length - done);
-      bool covered = false;
-      for (const Overlay& o : overlays) covered = covered || (at < o.end() && o.start < at + n);
-      const uint8_t* src = nullptr;
-      if (pc.kind == Piece::Kind::Copy && !covered) {
-        src = pc.src + done;
-      } else {
-        scratch.resize(size_t(n));
-        pieceBytes(pl, pc, done, n, scratch.data());
-        for (const Overlay& o : overlays) applyOverlay(o, at, n, scratch.data());
-        src = scratch.data();
+  std::string why;
+  const bool written = riff::SafeReplace(path, [&](riff::SafeWriter& out) {
+    const std::string header = BuildWaveHeader(in, plan);
+    if (!out.write(header.data(), header.size())) return false;
+    std::vector<uint8_t> scratch;
+    int64_t at = 0;
+    for (const Piece& pc : pl.pieces) {
+      for (int64_t done = 0; done < pc.length;) {
+        const int64_t n = std::min(kPieceBytes, pc.length - done);
+        bool covered = false;
+        for (const Overlay& o : overlays) covered = covered || (at < o.end() && o.start < at + n);
+        const uint8_t* src = nullptr;
+        if (pc.kind == Piece::Kind::Copy && !covered) {
+          src = pc.src + done;
+        } else {
+          scratch.resize(size_t(n));
+          pieceBytes(pl, pc, done, n, scratch.data());
+          for (const Overlay& o : overlays) applyOverlay(o, at, n, scratch.data());
+          src = scratch.data();
+        }
+        if (!out.write(src, uint64_t(n))) return false;
+        done += n;
+        at += n;
       }
-      if (!out.write(src, n)) return writeFailed();
-      done += n;
-      at += n;
     }
-  }
-  std::string rest;
-  if (plan.dataBytes & 1) rest.push_back('\0');
-  if (!in.smplFirst) {
-    rest += BuildSmplChunk(in, plan);
-    if (in.writeInst) rest += BuildInstChunk(in);
-  }
-  if (!in.reduceChunks) {
-    if (S().strACIDCHUNK.size() > 8) rest += S().strACIDCHUNK;
-    if (S().strOTHERCHUNKS.size() > 8) rest += S().strOTHERCHUNKS;
-  }
-  if (!out.write(rest)) return writeFailed();
-
-  if (riff::fileFaults().failSync || ::fsync(fd) != 0)
-    return abandon("Cannot store the file: " + sysText(riff::fileFaults().failSync ? EIO : errno));
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    return failWith(kind, error, SaveError::CannotWrite, "Cannot store the file: " + sysText(e));
-  }
-  if (riff::fileFaults().failRename || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int e = riff::fileFaults().failRename ? EXDEV : errno;
-    ::unlink(tmp.c_str());
-    return failWith(kind, error, SaveError::CannotWrite, "Cannot replace " + givenPath + ": " + sysText(e));
-  }
-  // The rename is durable only once the folder itself is synced.
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+    std::string rest;
+    if (plan.dataBytes & 1) rest.push_back('\0');
+    if (!in.smplFirst) {
+      rest += BuildSmplChunk(in, plan);
+      if (in.writeInst) rest += BuildInstChunk(in);
+    }
+    if (!in.reduceChunks) {
+      if (S().strACIDCHUNK.size() > 8) rest += S().strACIDCHUNK;
+      if (S().strOTHERCHUNKS.size() > 8) rest += S().strOTHERCHUNKS;
+    }
+    return out.write(rest.data(), rest.size());
+  }, &why, true);
+  if (!written) return failWith(kind, error, SaveError::CannotWrite, why);
   if (kind) *kind = SaveError::None;
   return true;
 }

@@ -13,6 +13,7 @@ namespace riff {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+constexpr uint64_t kWriteBackBytes = uint64_t{4} << 20;
 
 std::string sysError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
@@ -86,11 +87,27 @@ bool SafeWriter::fail(const std::string& what) {
   return false;
 }
 
+bool SafeWriter::put(const uint8_t* p, uint64_t n) {
+  int err = 0;
+  if (!writeAll(fd_, p, n, -1, &err)) return fail(sysError("Cannot write the new file", err));
+  offset_ += n;
+  pending_ += n;
+  // Start the disk writes while the rest is still being produced, so the
+  // closing sync has little left to wait for.
+  if (pending_ >= kWriteBackBytes) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd_, static_cast<off_t>(offset_ - pending_), static_cast<off_t>(pending_),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    pending_ = 0;
+  }
+  return true;
+}
+
 bool SafeWriter::flush() {
   if (!ok_) return false;
   if (buf_.empty()) return true;
-  int err = 0;
-  if (!writeAll(fd_, buf_.data(), buf_.size(), -1, &err)) return fail(sysError("Cannot write the new file", err));
+  if (!put(buf_.data(), buf_.size())) return false;
   buf_.clear();
   return true;
 }
@@ -99,12 +116,7 @@ bool SafeWriter::write(const void* data, uint64_t n) {
   if (!ok_) return false;
   const auto* p = static_cast<const uint8_t*>(data);
   written_ += n;
-  if (n >= kBufferSize) {
-    if (!flush()) return false;
-    int err = 0;
-    if (!writeAll(fd_, p, n, -1, &err)) return fail(sysError("Cannot write the new file", err));
-    return true;
-  }
+  if (n >= kBufferSize) return flush() && put(p, n);
   if (buf_.size() + n > kBufferSize && !flush()) return false;
   buf_.insert(buf_.end(), p, p + n);
   return true;
@@ -117,7 +129,7 @@ bool SafeWriter::writeU32(uint32_t v) {
 }
 
 bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWriter&)>& fill,
-                 std::string* error) {
+                 std::string* error, bool mayCreate) {
   if (givenPath.empty()) {
     setError(error, "No file given");
     return false;
@@ -129,15 +141,16 @@ bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWrit
     std::free(real);
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && !(mayCreate && errno == ENOENT)) {
     setError(error, sysError("Cannot find " + givenPath, errno));
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (exists && !S_ISREG(st.st_mode)) {
     setError(error, givenPath + " is not a file");
     return false;
   }
-  if (isLocked(path)) {
+  if (exists && isLocked(path)) {
     setError(error, givenPath + " is locked");
     return false;
   }
@@ -158,11 +171,18 @@ bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWrit
     setError(error, why);
     return false;
   };
-  // The new file keeps the permissions of the one it replaces.
-  if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(sysError("Cannot set permissions", errno));
+  // The new file keeps the permissions of the one it replaces; a new one gets
+  // what the umask allows, as if it had been created directly.
+  mode_t mode = st.st_mode & 07777;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) return abandon(sysError("Cannot set permissions", errno));
   // And its owner, where the process may set it (it may not as a plain user,
   // and then the file is the user's anyway).
-  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
     if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::geteuid() == 0)
       return abandon(sysError("Cannot set the owner", errno));
   }

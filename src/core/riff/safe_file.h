@@ -41,11 +41,14 @@ class SafeWriter {
   const std::string& error() const { return error_; }
 
  private:
-  friend bool SafeReplace(const std::string&, const std::function<bool(SafeWriter&)>&, std::string*);
+  friend bool SafeReplace(const std::string&, const std::function<bool(SafeWriter&)>&, std::string*, bool);
   explicit SafeWriter(int fd) : fd_(fd) {}
   bool flush();
   bool fail(const std::string& what);
+  bool put(const uint8_t* p, uint64_t n);
   int fd_;
+  uint64_t offset_ = 0;   // bytes in the file so far
+  uint64_t pending_ = 0;  // of those, not yet handed to the disk
   std::vector<uint8_t> buf_;
   uint64_t written_ = 0;
   bool ok_ = true;
@@ -56,8 +59,9 @@ class SafeWriter {
 // abandon the replacement (the original stays). A locked file is refused
 // before anything is created. Returns true only when the new content is in
 // place; otherwise *error says why and the original file is byte-identical.
+// With mayCreate a missing file is created (permissions from the umask).
 bool SafeReplace(const std::string& path, const std::function<bool(SafeWriter&)>& fill,
-                 std::string* error = nullptr);
+                 std::string* error = nullptr, bool mayCreate = false);
 
 // A file opened for reading and writing, for patches in place.
 class RwFile {
