@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "core/app/file_types.h"
+
 namespace readBoth {
 
 State& state() {
@@ -23,20 +25,6 @@ void initparam() {
   s.bolGibtEsLoops = false;
   s.intLoopCount = 0;
 }
-
-namespace {
-
-bool endsWithWav(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == ".wav";
-}
-
-}  // namespace
 
 void GetBoth(riff::Reader& r) {
   State& s = state();
@@ -79,7 +67,7 @@ void GetBoth(riff::Reader& r) {
 void GetBothFromFile(const std::string& path) {
   initparam();
   State& s = state();
-  if (path.empty() || !endsWithWav(path)) return;
+  if (path.empty() || !tevral::FileTypes::IsWavName(path)) return;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) return;
   s.intModTimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
