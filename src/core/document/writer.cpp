@@ -139,13 +139,6 @@ void applyOverlay(const Overlay& o, int64_t at, int64_t n, uint8_t* dst) {
   if (a < b) std::memcpy(dst + (a - at), o.bytes->data() + (a - o.start), size_t(b - a));
 }
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // The file a save would replace or create: a link is followed to the file it
 // points at. Refuses a missing folder, a target that is no regular file and
 // a write-protected file.
@@ -159,7 +152,7 @@ bool resolveTarget(const std::string& givenPath, std::string& path, struct stat&
   }
   exists = ::stat(path.c_str(), &st) == 0;
   struct stat dst {};
-  const std::string folder = folderOf(path);
+  const std::string folder = riff::folderOf(path);
   if (::stat(folder.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode))
     return failWith(kind, error, SaveError::NotFound, "The folder " + folder + " does not exist.");
   if (exists && !S_ISREG(st.st_mode))

@@ -26,6 +26,9 @@ struct FileFaults {
 FileFaults& fileFaults();
 void resetFileFaults();
 
+// The folder part of a path: "." for a bare name, "/" for the root.
+std::string folderOf(const std::string& path);
+
 // True when the file may not be changed: its owner has no write permission
 // (root ignores permissions, so the mode bits are tested, not access()).
 bool isLocked(const std::string& path);
