@@ -1,12 +1,12 @@
 #include "gui/app/app.h"
 
-#include <QEventLoop>
 #include <algorithm>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QIcon>
 
 #include "gui/app/pictures.h"
+#include "gui/controls/pump.h"
 #include "platform/app_helpers.h"
 #include "platform/settings_store_qt.h"
 
@@ -66,7 +66,7 @@ bool App::event(QEvent* e) {
 void App::DoEvents(int64_t ms) {
   if (ms < 0) ms = 0;
   if (ms > INT32_MAX) ms = INT32_MAX;
-  QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(ms));
+  gui::DoEvents(static_cast<int>(ms));
 }
 
 void App::ReadRegistry() { tevral::App().ReadRegistry(); }

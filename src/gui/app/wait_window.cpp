@@ -7,6 +7,7 @@
 
 #include "gui/app/app.h"
 #include "gui/app/pictures.h"
+#include "gui/controls/pump.h"
 
 namespace tevral::gui {
 
@@ -28,12 +29,7 @@ bool& flagRef() {
   return s.flag ? *s.flag : s.ownFlag;
 }
 
-void pump(int ms) {
-  if (App::instance())
-    App::DoEvents(ms);
-  else
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-}
+void pump(int ms) { gui::DoEvents(ms); }
 
 }  // namespace
 
