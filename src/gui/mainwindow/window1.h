@@ -160,6 +160,17 @@ class Window1 : public QWidget, public tevral::Editor {
   // The program name and version shown in the title.
   std::string appNameAndVersion() const;
 
+  // ---- start-up (Event_Open) ----
+
+  // ---- command dispatcher ----
+
+  // ---- control handlers ----
+
+  // ---- menus ----
+
+  // ---- zoom views of the seam ----
+
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
