@@ -11,6 +11,7 @@ namespace tevral::gui {
 enum class Kind {
   BevelButton, Label, Canvas, TextField, Separator, GroupBox, CheckBox, Timer,
   Slider, PagePanel, ImageWell, TextArea, ScrollBar, DisclosureTriangle, ProgressWheel,
+  PushButton, Listbox, RadioButton, UpDownArrows, ProgressBar, PopupMenu,
 };
 
 std::string_view kindName(Kind k);
@@ -18,6 +19,9 @@ std::string_view kindName(Kind k);
 enum class TimerMode { Off = 0, Single = 1, Multiple = 2 };
 
 enum class ButtonStyle { Plain, Toggle, Popup };
+
+// Text alignment of labels, fields and captions; icon alignment of buttons.
+enum class Align { Default, Left, Center, Right };
 
 struct ControlRow {
   std::string_view name{};
@@ -28,7 +32,8 @@ struct ControlRow {
   unsigned locks = LockLeft | LockTop;
   int tabIndex = 0;
   std::string_view caption{};     // label text, button caption, group title, field text
-  std::string_view tooltip{};
+  std::string_view tooltip{};     // the tooltip, or its title when tooltipBody is set
+  std::string_view tooltipBody{}; // shown below the title (the tables join them with CR CR)
   int fontSize = 0;             // 0 = the system size
   bool bold = false;
   std::string_view picture{};     // named picture: button icon, canvas backdrop, image well
@@ -39,6 +44,32 @@ struct ControlRow {
   int period = 0;               // timers, ms
   TimerMode mode = TimerMode::Off;
   std::string_view events{};      // event names, blank-separated: "Action KeyDown"
+
+  // Focus: a control that may not take the focus is never in the tab chain.
+  bool allowFocus = true;
+  // Text and picture placement.
+  Align align = Align::Default;   // text of labels, fields, captions
+  Align iconAlign = Align::Default;
+  bool multiline = false;         // labels, fields
+  bool transparent = false;
+  bool readOnly = false;          // fields, text areas
+  std::string_view fontName{};    // "" = the system font
+  unsigned textColor = 0;         // 0xRRGGBB; 0 = black
+  // Sliders and scroll bars.
+  bool vertical = false;
+  int pageStep = 0;               // 0 = the toolkit's default
+  int lineStep = 1;
+  bool liveScroll = true;         // ValueChanged while the thumb is dragged
+  // Push buttons: Return presses the default button, Escape the cancel button.
+  bool defaultButton = false;
+  bool cancelButton = false;
+  // List boxes: column count, headings and widths, tab-separated ("Name\tKey").
+  int columns = 1;
+  std::string_view headings{};
+  std::string_view columnWidths{};
+  // Pop-up menus and bevel buttons with a menu: initial rows, "\n"-separated;
+  // `value` picks the row shown (ListIndex / MenuValue).
+  std::string_view rows{};
 };
 
 }  // namespace tevral::gui

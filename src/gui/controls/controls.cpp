@@ -22,6 +22,12 @@ std::string_view kindName(Kind k) {
     case Kind::ScrollBar: return "ScrollBar";
     case Kind::DisclosureTriangle: return "DisclosureTriangle";
     case Kind::ProgressWheel: return "ProgressWheel";
+    case Kind::PushButton: return "PushButton";
+    case Kind::Listbox: return "Listbox";
+    case Kind::RadioButton: return "RadioButton";
+    case Kind::UpDownArrows: return "UpDownArrows";
+    case Kind::ProgressBar: return "ProgressBar";
+    case Kind::PopupMenu: return "PopupMenu";
   }
   return "?";
 }

@@ -60,8 +60,9 @@ Control* create(const ControlRow& row, QWidget* parentWidget, QObject* owner) {
     case Kind::ScrollBar: return new ScrollBar(parentWidget);
     case Kind::DisclosureTriangle: return new DisclosureTriangle(parentWidget);
     case Kind::ProgressWheel: return new ProgressWheel(parentWidget);
+    default: break;
   }
-  return nullptr;
+  throw ControlError("control \"" + std::string(row.name) + "\": kind " + std::string(kindName(row.kind)) + " cannot be built");
 }
 
 // Design values in one step, once the control is registered and has its picture.

@@ -163,6 +163,11 @@ class Window1 : public QWidget, public tevral::Editor {
   // ---- start-up (Event_Open) ----
 
   // ---- command dispatcher ----
+  // A key of the window or of a window that forwards its keys: turned into a
+  // key command and run.
+  void keycommands(const KeyPress& key);
+  // Runs one key command ("CTRLS", "S", "E", ...), from a key, a button or a menu.
+  void ProcessKeyCommand(const std::string& command);
 
   // ---- control handlers ----
 
