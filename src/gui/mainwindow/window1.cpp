@@ -172,6 +172,12 @@ void Window1::CreateControls() {
 void Window1::build(std::span<const ControlRow> rows) { buildControls(*this, dir_, rows, handlers_, pictureSource()); }
 
 void Window1::registerHandlers() {
+  registerHandlersAB();
+
+  registerHandlersCD();
+
+  registerHandlersE();
+
   handlers_.on("tmrStatusZeileClear_Action", [this](const EventArgs&) {
     StatusZeile("");
     if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);

@@ -169,7 +169,11 @@ class Window1 : public QWidget, public tevral::Editor {
   // Runs one key command ("CTRLS", "S", "E", ...), from a key, a button or a menu.
   void ProcessKeyCommand(const std::string& command);
 
-  // ---- control handlers ----
+  // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
+
+  // ---- control handlers: waveform view, tools (rest), cut / fade in, helper, transport, root key, buffers B and C ----
+
+  // ---- control handlers: toolbar, buffer A, status line, timers, zoom buttons ----
 
   // ---- menus ----
 
@@ -197,6 +201,10 @@ class Window1 : public QWidget, public tevral::Editor {
   void _CreateControls5();
   void build(std::span<const ControlRow> rows);
   void registerHandlers();
+  // Each group of controls attaches its own handlers (handlers_<group>.cpp).
+  void registerHandlersAB();
+  void registerHandlersCD();
+  void registerHandlersE();
   void installHooks();
   Control* find(ControlId id) const { return dir_.find(id); }
   void setTimer2(TimerMode m);
