@@ -91,14 +91,6 @@ constexpr ToggleLook kToggleLooks[] = {
     {"BevelButton22", "einrastenmovetoloopstart.bmp"},
 };
 
-// The loop-end move buttons and their pictures, in the order they are set.
-constexpr ToggleLook kLoopEndButtons[] = {
-    {"btn_loopendminusneu", "btn_minus_10x10"},
-    {"btn_loopendminusnullneu", "loopmove_minusnull_18x10"},
-    {"btn_loopendplusneu", "btn_plus_10x10"},
-    {"btn_loopendplusnullneu", "loopmove_plusnull_18x10"},
-};
-
 QPixmap namedPicture(std::string_view name) { return Window1::pictureSource()(name); }
 
 }  // namespace
@@ -140,14 +132,7 @@ Window1::Window1() : QWidget(nullptr) {
 
 Window1::~Window1() {
   if (&tevral::editor() == this) tevral::setEditor(previousEditor_);
-  // Nothing may call back into a window that is gone.
-  W1().hooks = {};
-  wavedit::xfadeWindowLink() = {};
-  auto& save = ::Window1::saveHooks();
-  save.wndwShowWaitDialog = nullptr;
-  save.wndwCloseWaitDialog = nullptr;
-  save.alleseinrechnen = nullptr;
-  save.autoRefresh = nullptr;
+  removeHooks();
 }
 
 void Window1::Layout() {
@@ -178,17 +163,10 @@ void Window1::registerHandlers() {
 
   registerHandlersE();
 
-  handlers_.on("tmrStatusZeileClear_Action", [this](const EventArgs&) {
-    StatusZeile("");
-    if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
-    return false;
-  });
-  auto resetClipping = [this](const EventArgs&) {
+  handlers_.on("clipledwarning_MouseDown", [this](const EventArgs&) {
     clippingausschalten();
     return true;
-  };
-  handlers_.on("clipledcnv_MouseDown", resetClipping);
-  handlers_.on("clipledwarning_MouseDown", resetClipping);
+  });
   handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
     gainchgroutine();
     return false;
@@ -205,10 +183,6 @@ void Window1::registerHandlers() {
       return false;
     if (services.keycommands) services.keycommands(a.key);
     return true;
-  });
-  handlers_.on("DisclosureTriangle1_Action", [this](const EventArgs&) {
-    DisclosureTriangle1_Action();
-    return false;
   });
   handlers_.on("Canvas1_Paint", [this](const EventArgs& a) {
     auto* c = dynamic_cast<Canvas*>(find("Canvas1"));
@@ -229,54 +203,6 @@ void Window1::registerHandlers() {
     return false;
   });
 }
-
-void Window1::installHooks() {
-  auto& h = W1().hooks;
-  h.play_stop = [this] { play_stop(); };
-  h.MachAlleToggleButtonsRichtig = [this] { MachAlleToggleButtonsRichtig(); };
-  h.ZeigeButtonRichtig = [this](std::string_view name) {
-    if (auto* b = dynamic_cast<BevelButton*>(find(name))) ZeigeButtonRichtig(*b);
-  };
-  h.LoopEndControlsLook = [this](bool enabledLook) {
-    for (const auto& [name, pic] : kLoopEndButtons) {
-      auto* b = dynamic_cast<BevelButton*>(find(name));
-      if (!b) continue;
-      const QPixmap p = namedPicture(pic);
-      b->setPicture(enabledLook ? p : HoleDeaktivesIconBild(p));
-    }
-  };
-  h.neuzeichnennachzoom = [this] { neuzeichnennachzoom(); };
-  h.Invalidate = [this](std::string_view name) {
-    if (Control* c = find(name); c && c->widget()) c->widget()->update();
-  };
-  h.SetVisible = [this](std::string_view name, bool on) {
-    if (Control* c = find(name)) c->setShown(on);
-  };
-  h.Timer2Mode = [this](int m) { setTimer2(m == 0 ? TimerMode::Off : m == 1 ? TimerMode::Single : TimerMode::Multiple); };
-  h.SetTitle = [this](std::string_view t) {
-    // t may view W1().Title itself: copy before replacing it.
-    std::string title(t);
-    setWindowTitle(qs(title));
-    W1().Title = std::move(title);
-  };
-  h.AppNameAndVersion = [this] { return appNameAndVersion(); };
-
-  auto& x = wavedit::xfadeWindowLink();
-  x.clippingtratauf = [this](bool dur) { clippingtratauf(dur); };
-  // The crossfade resets only before it renders anew: that forgets its own
-  // clipping, never a tool's.
-  x.clippingausschalten = [this] { clearCrossfadeClipping(); };
-  x.StartStoppUhr = [this] { StartStoppUhr(); };
-  x.StopStoppuhrHolWert = [this] { return StopStoppuhrHolWert(); };
-
-  auto& s = ::Window1::saveHooks();
-  s.wndwShowWaitDialog = [this](bool c) { wndwShowWaitDialog(c); };
-  s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
-  s.alleseinrechnen = [this] { alleseinrechnen(); };
-  s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
-}
-
-std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
 
 Window1& MainWindow() {
   static Window1* w = new Window1();
