@@ -175,8 +175,10 @@ void Window1::Event_Open() {
       }
     }
   } else if (launch.missing) {
-    // The loader says why the named file could not be opened.
+    // The loader passes over a path that names nothing without a word; at
+    // launch the user asked for it, so say that it could not be opened.
     einlesen(*launch.missing);
+    if (text("txtStatusText").empty()) TimedStatusZeile("Sorry, the file could not be opened!");
   }
 }
 

@@ -655,8 +655,11 @@ bool Window1::einlesen(const std::string& givenPath) {
     neuzeichnennachzoom();
   } else if (!st.dataalsmemoryblock || st.dataalsmemoryblock->size() < 1 || st.Channels < 1 || st.BitDepth < 1) {
     // Whatever the loader left half-reset is put into the closed state, so
-    // that nothing later computes with a zero channel count.
+    // that nothing later computes with a zero channel count. The reset clears
+    // the status line: the loader's word on why the file did not open stays.
+    const std::string said = text("txtStatusText");
     wavedit::CloseFile();
+    if (!said.empty()) TimedStatusZeile(said);
   }
   MachAlleToggleButtonsRichtig();
   setTimer2(TimerMode::Multiple);
