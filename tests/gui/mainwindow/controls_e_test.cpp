@@ -14,6 +14,7 @@
 #include "core/filelist/read_both.h"
 #include "core/notenames/rootkey_name_conv.h"
 #include "core/playback/play_modes.h"
+#include "gui/views/loop_fields.h"
 #include "platform/settings_store_qt.h"
 #include "window_fixture.h"
 
@@ -334,6 +335,24 @@ TEST(ControlsE, ReloadOfAVanishedFileLeavesTheClosedState) {
   EXPECT_EQ(wavedit::S().Channels, 0);
   EXPECT_FALSE(W1().wasveraendert);
   EXPECT_EQ(t.w->windowTitle().toStdString(), t.w->appNameAndVersion());
+}
+
+TEST(ControlsE, TruncateBoxRewritesThePredictedSizeAtOnce) {
+  StartupTest t;
+  t.w->Event_Open();
+  ASSERT_TRUE(t.w->einlesen(t.write("size.wav", wavBytes(2, 16, 2000))));
+  W1().smplloop.loopstart(100);
+  W1().smplloop.loopend(900);
+  ASSERT_TRUE(t.val("chkTruncateAtEnd"));
+  t.w->chkTruncateAtEnd_Action();
+  const std::string truncated = t.w->text("txtFileSize");
+  W1().wasveraendert = false;
+  t.click("chkTruncateAtEnd");  // unticked: the whole data is written
+  EXPECT_EQ(t.w->text("txtFileSize"), views::DisplayFileSize(2000 * 4 + 112));
+  EXPECT_NE(t.w->text("txtFileSize"), truncated);
+  EXPECT_FALSE(W1().wasveraendert);  // an option of saving, not a change of the document
+  t.click("chkTruncateAtEnd");
+  EXPECT_EQ(t.w->text("txtFileSize"), truncated);
 }
 
 TEST(ControlsE, TickedConversionWaitsForTheFirstFittingFile) {
