@@ -122,6 +122,30 @@ TEST(ControlsE, ControlsStandWhereTheTablesPutThemAndKeepTheirCornersOnResize) {
   EXPECT_EQ(t.w->control<Timer>("tmrplaycursor").mode(), TimerMode::Off);
   EXPECT_EQ(t.w->control<Timer>("tmrStatusZeileClear").period(), 5000);
   EXPECT_EQ(t.w->control<Timer>("tmrStatusZeileClear").mode(), TimerMode::Off);
+  // Tooltips as the tables quote them, paragraph breaks and trailing blanks included.
+  const std::pair<const char*, const char*> tips[] = {
+      {"btnBufferA",
+       "Buffer A [Key command: A or SHIFT+CMD+A]\r\rUse this buffer to temporarily store and recall loop and fade "
+       "settings while working with a soundfile. \r\rIf you load a new file, all buffers are cleared and filled "
+       "with the information from the new file."},
+      {"BevelButton9",
+       "Save file as...\r\rSaves your file to disk in a new file. Please remember: If you have selected 'Truncate "
+       "after end' your file will be truncated after the loop end marker!\r"},
+      {"btnFilePrev", "Previous file [Key command: SHIFT+CMD+P]\r\rLoad the previous file from the file list..."},
+      {"DisclosureTriangle1", "Show / hide file list"},
+      {"btn_zoomheightminusneu", "Vertical zoom out... "},
+      {"btn_zoomResetneu",
+       "Zoom complete file / fit to screen [Key command: SHIFT+CMD+1]\r\rGet a complete overview of your file. "
+       "Zooms out quickly..."},
+      {"chkTruncateAtEnd",
+       "Truncate at loop end\r\rIf activated your file will be cut at loop end. Use this setting, when working "
+       "with crossfades."},
+  };
+  for (const auto& [name, tip] : tips) EXPECT_EQ(t.w->directory().find(name)->toolTipText(), tip) << name;
+  // Toolbar buttons, the triangle and the indicator never take the focus.
+  for (const char* name : {"btnBufferA", "BevelButton8", "BevelButton15", "DisclosureTriangle1", "clipledcnv"})
+    EXPECT_EQ(t.w->directory().find(name)->widget()->focusPolicy(), Qt::NoFocus) << name;
+
   t.w->show();
   t.w->resize(834, 507);
   QCoreApplication::processEvents();
