@@ -80,7 +80,8 @@ void Window1::Event_Open() {
   maxScreenHeight = gui::App::GibMirMaximalScreenHeight();
   if (app) app->makeGridPicture();
 
-  // 6. to 10. Fresh loop models, the summary cache, drops, no document.
+  // 6. to 10. Fresh loop models, the summary cache, drops, no document,
+  // the search-range menu.
   w.smplloop = sampleLoop();
   w.abuffersmpl = sampleLoop();
   w.bbuffersmpl = sampleLoop();
@@ -89,6 +90,11 @@ void Window1::Event_Open() {
   setAcceptDrops(true);
   w.isplaying = false;
   wavedit::CloseFile();
+  // The search ranges, by row index 0 to 4, as the loop searches read them.
+  if (auto* range = dynamic_cast<BevelButton*>(find("BevelButton14"))) {
+    range->DeleteAllRows();
+    for (const char* row : {"Dynamic", "Large", "Short", "Extra large", "Extra short"}) range->AddRow(row);
+  }
 
   // 11. Name and version: the one source of the title and the About text.
   const std::string nameAndVersion = composeAppNameAndVersion(
