@@ -47,6 +47,12 @@ std::string Window1::composeAppNameAndVersion(int64_t major, int64_t minor, int6
   return s;
 }
 
+bool Window1::watermarkTextTaken(std::string_view saved) {
+  const QString text = QString::fromUtf8(saved.data(), qsizetype(saved.size()));
+  // Characters, not bytes or UTF-16 units.
+  return !text.trimmed().isEmpty() && text.toUcs4().size() >= 4;
+}
+
 std::string Window1::appNameAndVersion() const {
   if (auto* app = gui::App::instance()) return app->strAppNameAndVersion.toStdString();
   // Without the application object (a window on its own) the text is made
@@ -137,8 +143,7 @@ void Window1::Event_Open() {
 
   // 22. The watermark field: the saved text when it says something.
   if (Control* field = find("txtWatermarkText")) {
-    const QString saved = QString::fromStdString(watermarkinfosaved);
-    if (!saved.trimmed().isEmpty() && saved.toUcs4().size() >= 4) field->setText(watermarkinfosaved);
+    if (watermarkTextTaken(watermarkinfosaved)) field->setText(watermarkinfosaved);
     field->setShown(true);
     field->setEnabledState(true);
     if (auto* edit = dynamic_cast<QLineEdit*>(field->widget())) edit->setReadOnly(false);

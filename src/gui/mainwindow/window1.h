@@ -172,6 +172,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // The name-and-version text from the version data.
   static std::string composeAppNameAndVersion(int64_t major, int64_t minor, int64_t bug, int64_t stage,
                                               int64_t nonRelease);
+  // Whether the saved watermark text goes into the watermark field: not
+  // blank, and at least four characters long as saved.
+  static bool watermarkTextTaken(std::string_view saved);
   // The largest screen width and height, measured at start-up.
   int64_t maxScreenWidth = 0;
   int64_t maxScreenHeight = 0;

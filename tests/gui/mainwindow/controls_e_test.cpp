@@ -411,6 +411,21 @@ TEST(StartUp, TitleFromTheVersionData) {
     EXPECT_EQ(gui::Window1::composeAppNameAndVersion(c.major, c.minor, c.bug, c.stage, c.pre), c.text);
 }
 
+TEST(StartUp, WatermarkFieldTakesOnlyATextThatSaysSomething) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"      ", false},
+      {"abc", false},
+      {"abcd", true},
+      {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", true},  // four letters of two bytes each
+      {" ab ", true},                                    // four characters, two after trimming
+      {" ab", false},
+      {"(c) 2026", true},
+  };
+  for (const auto& [text, taken] : cases) EXPECT_EQ(gui::Window1::watermarkTextTaken(text), taken) << text;
+  EXPECT_TRUE(gui::Window1::watermarkTextTaken(std::string(600, 'w')));
+}
+
 TEST(StartUp, FirstRunWithoutSettings) {
   StartupTest t;
   t.w->Event_Open();
