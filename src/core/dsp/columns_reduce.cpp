@@ -13,21 +13,8 @@ namespace {
 constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
 
-inline void fold(int64_t& mn, int64_t& mx, int64_t v) {
-  if (mn == 0) mn = v;
-  if (mx == 0) mx = v;
-  if (v < mn) mn = v;
-  if (mx < v) mx = v;
-}
-
-inline void copyColumn(ColumnExtremes& c, int64_t from, int64_t to) {
-  c.ch1Min[to] = c.ch1Min[from];
-  c.ch1Max[to] = c.ch1Max[from];
-  c.ch2Min[to] = c.ch2Min[from];
-  c.ch2Max[to] = c.ch2Max[from];
-  c.restMin[to] = c.restMin[from];
-  c.restMax[to] = c.restMax[from];
-}
+inline void fold(int64_t& mn, int64_t& mx, int64_t v) { FoldExtreme(mn, mx, v); }
+inline void copyColumn(ColumnExtremes& c, int64_t from, int64_t to) { HoldColumn(c, from, to); }
 
 inline void foldGroup(ColumnExtremes& c, int64_t k, int64_t col, int64_t v) {
   if (k == 0) fold(c.ch1Min[col], c.ch1Max[col], v);
@@ -41,14 +28,7 @@ double usableWidth(double w) {
   return w > double(kMaxColumns) ? double(kMaxColumns) : w;
 }
 
-// frames * e, held far inside the 64-bit range so later sums cannot wrap.
-int64_t framesToBytes(int64_t frames, int64_t e) {
-  constexpr int64_t lim = int64_t(1) << 61;
-  const __int128 b = __int128(frames) * e;
-  if (b > lim) return lim;
-  if (b < -lim) return -lim;
-  return int64_t(b);
-}
+int64_t framesToBytes(int64_t frames, int64_t e) { return FramesToBytesHeld(frames, e); }
 
 // trunc(v) for a proportional position, held to [0, hi] (NaN gives 0).
 int64_t truncToRange(double v, int64_t hi) {
@@ -66,6 +46,23 @@ int64_t SatSub(int64_t a, int64_t b) {
   if (d > kI64Max) return kI64Max;
   if (d < kI64Min) return kI64Min;
   return int64_t(d);
+}
+
+int64_t FramesToBytesHeld(int64_t frames, int64_t bytesPerFrame) {
+  constexpr int64_t lim = int64_t(1) << 61;
+  const __int128 b = __int128(frames) * bytesPerFrame;
+  if (b > lim) return lim;
+  if (b < -lim) return -lim;
+  return int64_t(b);
+}
+
+void HoldColumn(ColumnExtremes& c, int64_t from, int64_t to) {
+  c.ch1Min[to] = c.ch1Min[from];
+  c.ch1Max[to] = c.ch1Max[from];
+  c.ch2Min[to] = c.ch2Min[from];
+  c.ch2Max[to] = c.ch2Max[from];
+  c.restMin[to] = c.restMin[from];
+  c.restMax[to] = c.restMax[from];
 }
 
 int64_t LastPixelColumn(double width) { return int64_t(usableWidth(width)); }
