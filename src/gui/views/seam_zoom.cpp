@@ -101,12 +101,14 @@ void render(Half h, QPaintDevice* g, int64_t from, int64_t to, int64_t factor) {
     }
     const double k = double(factor);
     const PreviewColumns none = tevral::views::NoPreviewColumns();
+    // A window without a whole frame read nothing: no envelope, not even a flat one.
+    const bool read = cols.fullScale != 0;
     p.setPen(QPen(kChannel1, 1));
-    if (s.displayLeft)
+    if (read && s.displayLeft)
       tevral::views::drawLaneEnvelope(p, cols.ch1Min, cols.ch1Max, s.displayStereo ? Lane::Upper : Lane::Full,
                                       cols.fullScale, k, H, none);
     p.setPen(QPen(kChannel2, 1));
-    if (s.Channels >= 2 && s.displayRight)
+    if (read && s.Channels >= 2 && s.displayRight)
       tevral::views::drawLaneEnvelope(p, cols.ch2Min, cols.ch2Max, s.displayStereo ? Lane::Lower : Lane::Full,
                                       cols.fullScale, k, H, none);
   }
