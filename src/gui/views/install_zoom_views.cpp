@@ -22,11 +22,14 @@ QWidget* widgetOf(gui::Window1& w, std::string_view name) {
 }
 
 // The grid of the search-range overlay, made on first use when start-up has
-// not made it yet.
+// not made it yet; the views keep their own when no application object of
+// the program runs (a bare Qt application).
 const QImage& searchGrid() {
-  static const QImage none;
   auto* app = gui::App::instance();
-  if (!app) return none;
+  if (!app) {
+    static const QImage own = gui::App::screenSizedGrid();
+    return own;
+  }
   if (app->gitterdisplay.isNull()) app->makeGridPicture();
   return app->gitterdisplay;
 }

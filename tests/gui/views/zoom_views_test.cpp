@@ -471,6 +471,42 @@ TEST_F(WindowZoom, OpenedFileShowsBothSidesOfTheSeam) {
   EXPECT_EQ(shown.pixelColor(seam + 1 + mid, 1 + oneLaneRow(H, -16000, 1)), kChannel1);
 }
 
+TEST_F(WindowZoom, SearchGridOverTheMainViewWhileASearchRuns) {
+  using namespace tevral::test;
+  const TempWav file(simpleWav(1, 44100, 16, Bytes(2000 * 2, 0), {{"smpl", smplBody(60, {{1000, 1499, 0, 0}}), {}, true, 0}}));
+  ASSERT_TRUE(w->einlesen(file.path()));
+  auto gridDots = [&] {
+    const QImage img = w->offscreenCanvas1.toImage();
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, 0) == kGridColour;
+    return n;
+  };
+  w->neuzeichnennachzoom();
+  EXPECT_EQ(gridDots(), 0);
+  tevral::W1().smplloop.displrangeautoloop = true;
+  w->neuzeichnennachzoom();
+  EXPECT_GT(gridDots(), 0);
+  tevral::W1().smplloop.displrangeautoloop = false;
+  w->neuzeichnennachzoom();
+  EXPECT_EQ(gridDots(), 0);
+}
+
+TEST_F(WindowZoom, ClosedWindowLeavesNoWayIntoIt) {
+  EXPECT_TRUE(seamZoomLink().toEnd);
+  EXPECT_TRUE(loopZoomLink().displayZoomToEndWave);
+  EXPECT_TRUE(previewHooks().displayxfadeonly);
+  EXPECT_TRUE(previewHooks().displayFadeOnly);
+  w.reset();
+  EXPECT_FALSE(seamZoomLink().toEnd);
+  EXPECT_FALSE(seamZoomLink().invalidate);
+  EXPECT_FALSE(loopZoomLink().displayZoomToEndWave);
+  EXPECT_FALSE(loopZoomLink().loopzoomwidthsamplelength);
+  EXPECT_FALSE(previewHooks().displayxfadeonly);
+  EXPECT_FALSE(overlayHooks().displaytherange);
+  wavedit::refreshZoomToEnd();  // makes its blank picture and reaches for nothing else
+  EXPECT_TRUE(wavedit::S().zoombufferpicture);
+}
+
 TEST_F(WindowZoom, ZoomCanvasPaintsOnceForOneRequest) {
   struct Counter : QObject {
     int paints = 0;
