@@ -33,6 +33,7 @@
 #include "gui/mainwindow/frame_math.h"
 #include "gui/views/main_view.h"
 #include "gui/views/marker_overlay.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -236,9 +237,8 @@ void Window1::registerHandlers() {
     return false;
   });
   handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QPainter& p = *a.painter;
-    if (!offScreendisp_toEnd.isNull()) p.drawPixmap(1, 1, offScreendisp_toEnd);
-    if (!offScreendisp_fromStart.isNull()) p.drawPixmap(1 + offScreendisp_toEnd.width() + 1, 1, offScreendisp_fromStart);
+    QWidget* c = find("disp_LoopInZoom")->widget();
+    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
     return false;
   });
 }
@@ -287,6 +287,8 @@ void Window1::installHooks() {
   s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
   s.alleseinrechnen = [this] { alleseinrechnen(); };
   s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
+
+  views::InstallZoomViews(*this);
 }
 
 std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
