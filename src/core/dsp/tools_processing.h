@@ -71,7 +71,8 @@ void LightClippingIndicator();
 double dBtoVerhaeltnis(double dB);
 void normalizeinmemory();
 // Refuses (message box kGainRefusedText, nothing changed) a gain that is
-// not finite or beyond kMaxGainDb. Returns false when refused.
+// not finite or beyond kMaxGainDb. Returns false when refused and when it
+// did not run (no document, a redraw under way).
 bool gainchange(double dB);
 void invertaudio();
 void swapchannels();
@@ -79,8 +80,8 @@ void dcoffset();
 void realdcoffset();
 double intTOfloat(int64_t value);
 int64_t floatTOint(double x);
-// Both drop the loop-mix backup: it holds the old layout and could never be
-// put back under the new format fields.
+// Neither touches the loop-mix backup: it keeps the old layout, and the
+// undo refuses it with kNothingToUndoText.
 void Convert24to16Bit();
 void ConvertStereoToMono();
 

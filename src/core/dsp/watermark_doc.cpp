@@ -124,7 +124,11 @@ bool CheckForCommentInAudiofile(std::string_view text) {
     if (toolHooks().progress) toolHooks().progress(1.0);
   }
   if (r == Result::Found) {
-    e.ask(tevral::Question{tevral::Question::Kind::Message, kWatermarkFoundText, {}});
+    tevral::Question q;
+    q.text = kWatermarkFoundText;
+    q.title = kWatermarkFoundTitle;
+    q.icon = tevral::Question::Icon::Caution;
+    e.ask(q);
     tevral::StatusZeile("");
     return true;
   }

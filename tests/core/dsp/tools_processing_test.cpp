@@ -82,6 +82,20 @@ TEST_F(ToolsTest, AbsurdOrNonFiniteGainIsRefusedAndChangesNothing) {
   for (int64_t v : samples()) EXPECT_TRUE(v >= -32768 && v <= 32767);
 }
 
+// A gain pressed while a redraw is under way, or with no document, does not
+// run; the caller must learn that nothing changed.
+TEST_F(ToolsTest, GainThatDidNotRunReportsFailure) {
+  EXPECT_FALSE(wavedit::gainchange(3.0));  // no document
+  load({100, -100}, 16);
+  tevral::W1().neuzeichnenlaueftgerade = true;
+  EXPECT_FALSE(wavedit::gainchange(3.0));
+  EXPECT_EQ(samples(), (Samples{100, -100}));
+  EXPECT_FALSE(tevral::W1().wasveraendert);
+  tevral::W1().neuzeichnenlaueftgerade = false;
+  EXPECT_TRUE(wavedit::gainchange(3.0));
+  EXPECT_NE(samples(), (Samples{100, -100}));
+}
+
 TEST_F(ToolsTest, GainMatchesTheFoldRuleOnEverySixteenBitValue) {
   Samples in;
   for (int64_t v = -32768; v <= 32767; v += 7) in.push_back(v);
