@@ -33,9 +33,9 @@ void ToolPlayStop() {
   w.isplaying = false;
 }
 
-void ToolShowWait() {
+void ToolShowWait(bool withCancel) {
   if (g_hooks.wndwShowWaitDialog) {
-    g_hooks.wndwShowWaitDialog(false);
+    g_hooks.wndwShowWaitDialog(withCancel);
     return;
   }
   auto& w = tevral::W1();

@@ -43,7 +43,9 @@ void ResetToolHooksForTests();
 // stop playback, show and close the wait display, render the previews anew
 // (Window1.alleseinrechnen).
 void ToolPlayStop();
-void ToolShowWait();
+// withCancel offers the wait window's Cancel button (and Esc), which set
+// the flag that Editor::cancelRequested reports.
+void ToolShowWait(bool withCancel = false);
 void ToolCloseWait();
 void ToolRenderPreviews();
 
