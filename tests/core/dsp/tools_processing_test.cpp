@@ -227,7 +227,7 @@ TEST_F(ToolsTest, SwapOfEqualChannelsStillMarksTheDocument) {
 
 // ---------------------------------------------------------------- DC filter
 
-// The filter as written down: y = y' R + (x - x'), the unclipped y carried on.
+// The filter in its plain form: y = y' R + (x - x'), the unclipped y carried on.
 Samples dcReference(const Samples& in, double F, double rate) {
   const double R = 1.0 - 75.39822368615496 / rate;
   double xp = 0, yp = 0;
