@@ -190,7 +190,9 @@ TEST_F(LoaderTest, DataSizeBeyondTheFileIsCutToTheBytesPresent) {
 }
 
 TEST_F(LoaderTest, DataReadInPiecesArrivesWhole) {
-  for (int64_t size : {wavedit::kLoadPieceBytes * 2, wavedit::kLoadPieceBytes + 3}) {
+  // Five binary megabytes a piece.
+  EXPECT_EQ(wavedit::kLoadPieceBytes, 5242880);
+  for (int64_t size : {int64_t{5242880} * 2, int64_t{5242880} + 3, int64_t{5242880} - 1}) {
     const Bytes samples = patternBytes(size_t(size), 7);
     ASSERT_TRUE(load(simpleWav(1, 44100, 8, samples)));
     EXPECT_EQ(wavedit::blockSize(S().dataalsmemoryblock), size);
