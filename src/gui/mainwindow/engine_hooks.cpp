@@ -21,6 +21,7 @@
 #include "gui/views/loop_fields.h"
 #include "gui/views/main_view.h"
 #include "gui/views/marker_overlay.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -64,13 +65,6 @@ void Window1::installHooks() {
     if (services.RefreshNachResizeWindow1) services.RefreshNachResizeWindow1(offscreenCanvas1);
     else wavedit::RefreshNachResizeWindow1(&offscreenCanvas1);
   };
-  // Without a document both halves of the seam view are plain ground.
-  auto blankHalf = [this](QPixmap& half) {
-    if (!half.isNull()) half.fill(QColor(0xE0, 0xDF, 0xE3));
-    if (Control* c = find("disp_LoopInZoom"); c && c->widget()) c->widget()->update();
-  };
-  h.refreshZoomFromStart = [this, blankHalf] { blankHalf(offScreendisp_fromStart); };
-  h.refreshZoomToEnd = [this, blankHalf] { blankHalf(offScreendisp_toEnd); };
   h.Invalidate = [this](std::string_view name) {
     if (Control* c = find(name); c && c->widget()) c->widget()->update();
   };
@@ -146,6 +140,9 @@ void Window1::installHooks() {
     if (auto* t = dynamic_cast<Timer*>(find("tmrplaycursor"))) t->setMode(TimerMode::Multiple);
   };
   p.redrawPlayCursor = markersOverWave;
+
+  // ---- the seam views (refreshZoomFromStart, refreshZoomToEnd among them) ----
+  views::InstallZoomViews(*this);
 
   // ---- the window's own defaults for the work it hands on ----
   if (!services.play_stop) services.play_stop = [] { tevral::play_stop(); };
