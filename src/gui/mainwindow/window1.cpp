@@ -189,23 +189,6 @@ void Window1::registerHandlers() {
   };
   handlers_.on("clipledcnv_MouseDown", resetClipping);
   handlers_.on("clipledwarning_MouseDown", resetClipping);
-  handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
-    gainchgroutine();
-    return false;
-  });
-  handlers_.on("gainfieldtxt_KeyDown", [this](const EventArgs& a) {
-    const QString k = a.key.key;
-    if (k.isEmpty()) return false;
-    const char16_t c = k.at(0).unicode();
-    if (c == 13 || c == 3 || c == 10) {
-      gainchgroutine();
-      return true;
-    }
-    if (c == 8 || c == 28 || c == 29 || c == 127 || (c >= '0' && c <= '9') || c == '-' || c == ',' || c == '.')
-      return false;
-    if (services.keycommands) services.keycommands(a.key);
-    return true;
-  });
   handlers_.on("DisclosureTriangle1_Action", [this](const EventArgs&) {
     DisclosureTriangle1_Action();
     return false;
@@ -220,12 +203,6 @@ void Window1::registerHandlers() {
     // While a live resize runs, the old picture is stretched instead of re-rendered.
     if (Win1IsResizing) p.drawPixmap(inner, offscreenCanvas1);
     else p.drawPixmap(1, 1, offscreenCanvas1);
-    return false;
-  });
-  handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QPainter& p = *a.painter;
-    if (!offScreendisp_toEnd.isNull()) p.drawPixmap(1, 1, offScreendisp_toEnd);
-    if (!offScreendisp_fromStart.isNull()) p.drawPixmap(1 + offScreendisp_toEnd.width() + 1, 1, offScreendisp_fromStart);
     return false;
   });
 }
