@@ -124,6 +124,12 @@ constexpr ControlRow kRows[] = {
 
 }  // namespace
 
-void Window1::_CreateControls0() { build(kRows); }
+void Window1::_CreateControls0() {
+  build(kRows);
+  // A page that was never shown has not been given the panel's size, so its
+  // right-locked controls sit wrong until the locks are applied again.
+  auto& panel = control<PagePanel>("PagePanel1");
+  QObject::connect(&panel, &QStackedWidget::currentChanged, this, [this] { dir_.applyLocks(); });
+}
 
 }  // namespace tevral::gui
