@@ -137,7 +137,7 @@ inline constexpr std::string_view kHelpText =
     "Support, comments and suggestions:\n"
     "\n"
     TEVRAL_WEB_ADDRESS "\n"
-    "support@tevral-wav.example.org\n"
+    "support@tevral.example\n"
     "\n"
     "Have fun with your loops! Use this program at your own risk.";
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #ifndef TEVRAL_WEB_ADDRESS
-#define TEVRAL_WEB_ADDRESS "https://tevral-wav.example.org/"
+#define TEVRAL_WEB_ADDRESS "https://tevral.example/"
 #endif
 
 namespace tevral::gui {

@@ -402,6 +402,12 @@ TEST(LoopFields, EndLengthAndCrossfadeCommits) {
   t.typeAndCommit("edtSmplEnd", "0");
   EXPECT_EQ(loop.loopend(), 101);
   EXPECT_EQ(t.w->text("edtSmplEnd"), "100");
+  // The largest typed end cannot overflow when the field's frame is added.
+  t.typeAndCommit("edtSmplEnd", "9223372036854775807");
+  EXPECT_EQ(loop.loopend(), 1000);
+  EXPECT_EQ(t.w->text("edtSmplEnd"), "999");
+  t.typeAndCommit("edtSmplEnd", "99999999999999999999999");
+  EXPECT_EQ(loop.loopend(), 1000);
   t.typeAndCommit("edtSmplLength", "400");
   EXPECT_EQ(loop.loopend(), 500);
   EXPECT_EQ(t.w->text("edtSmplLength"), "400");
@@ -445,8 +451,16 @@ TEST(LoopFields, KeysThatAreNoValueBecomeCommands) {
   // The crossfade field takes comma, point and percent; the start field does not.
   auto& x = t.c<TextField>("edtSmplXfade");
   x.clear();
-  QTest::keyClicks(&x, "1,5.%");
+  x.setFocus();
+  QTest::keyClicks(&x, "1,5.");
+  // Shift+5 as typed on a keyboard: the "%" it gives passes.
+  QTest::keyPress(&x, Qt::Key_Shift);
+  QTest::keyClick(&x, Qt::Key_Percent, Qt::ShiftModifier);
+  QTest::keyRelease(&x, Qt::Key_Shift);
   EXPECT_EQ(x.QLineEdit::text(), "1,5.%");
+  int typedKeys = 0;
+  for (const QString& k : t.keys) typedKeys += k.isEmpty() ? 0 : 1;
+  EXPECT_EQ(typedKeys, 2) << "no key of the crossfade entry became a command";
   f.clear();
   QTest::keyClicks(&f, "1,5");
   EXPECT_EQ(f.QLineEdit::text(), "15");
