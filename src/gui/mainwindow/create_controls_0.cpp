@@ -22,7 +22,8 @@ constexpr ControlRow kRows[] = {
      .locks = LockNone, .tabIndex = 0, .caption = "About", .fontSize = 12, .transparent = true},
     {.name = "StaticText12", .kind = Kind::Label, .parent = "GroupBox6", .page = 3, .rect = {475, 353, 236, 30},
      .locks = LockNone, .tabIndex = 0, .caption = kWebAddress, .fontSize = 12, .bold = true,
-     .events = "MouseDown", .allowFocus = false, .align = Align::Center, .multiline = true, .transparent = true},
+     .events = "MouseDown MouseMove MouseExit", .allowFocus = false, .align = Align::Center, .multiline = true,
+     .transparent = true},
     {.name = "ImageWell1", .kind = Kind::ImageWell, .parent = "GroupBox6", .page = 3, .rect = {479, 181, 225, 167},
      .locks = LockNone, .tabIndex = 1, .picture = "imagedovan", .allowFocus = false, .transparent = true},
     {.name = "Canvas12", .kind = Kind::Canvas, .parent = "GroupBox6", .page = 3, .rect = {651, 74, 64, 64},
@@ -48,7 +49,7 @@ constexpr ControlRow kRows[] = {
      .transparent = true, .pageStep = 20, .lineStep = 1, .liveScroll = true},
     {.name = "Slider2", .kind = Kind::Slider, .parent = "GroupBox1", .page = 0, .rect = {697, 62, 23, 199},
      .locks = TR, .tabIndex = 2, .tooltip = kZoomRangeTitle, .tooltipBody = kZoomRangeBody,
-     .minimum = 0, .maximum = 10, .value = 10, .events = "ValueChanged", .allowFocus = false,
+     .minimum = 0, .maximum = 10, .value = 10, .events = "Open ValueChanged", .allowFocus = false,
      .transparent = true, .vertical = true, .pageStep = 2, .lineStep = 1, .liveScroll = true},
 
     // ---- Loop edit group, first half ----

@@ -174,12 +174,12 @@ bool Window1::StaticText12_MouseDown(int, int) {
 
 void Window1::StaticText12_MouseMove(int, int) {
   auto& label = control<Label>("StaticText12");
-  if (label.cursor().shape() != Qt::PointingHandCursor) label.setCursor(Qt::PointingHandCursor);
+  if (label.cursor().shape() != Qt::PointingHandCursor) label.setMouseCursor(Qt::PointingHandCursor);
 }
 
 void Window1::StaticText12_MouseExit() {
   auto& label = control<Label>("StaticText12");
-  if (label.cursor().shape() != Qt::ArrowCursor) label.setCursor(Qt::ArrowCursor);
+  if (label.cursor().shape() != Qt::ArrowCursor) label.setMouseCursor(Qt::ArrowCursor);
 }
 
 void Window1::BevelButton19_Action() { showPage(*this, 0); }

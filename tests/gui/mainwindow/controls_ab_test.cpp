@@ -3,6 +3,7 @@
 // real mouse and key events.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -94,7 +95,7 @@ constexpr DirectoryEntry kFirstTwoBatches[] = {
 // The control's rectangle in the window's content area.
 QRect windowRect(gui::Window1& w, std::string_view name) {
   QWidget* c = w.directory().find(name)->widget();
-  return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
+  return QRect(c->mapTo(w.centralWidget(), QPoint(0, 0)), c->size());
 }
 
 // The named container a control sits in, and the page of the panel it is on.
@@ -198,12 +199,16 @@ TEST(SidePanelControls, DesignValues) {
   auto& s1 = w.control<Slider>("Slider1");
   EXPECT_EQ(s1.minimum(), 4);
   EXPECT_EQ(s1.maximum(), 300);
+  EXPECT_EQ(s1.pageStep(), 20);
+  EXPECT_EQ(s1.orientation(), Qt::Horizontal);
   // The design value 0 is below the range: the start-up sequence sets 170.
   EXPECT_EQ(s1.QSlider::value(), 4);
   auto& s2 = w.control<Slider>("Slider2");
   EXPECT_EQ(s2.minimum(), 0);
   EXPECT_EQ(s2.maximum(), 10);
   EXPECT_EQ(s2.QSlider::value(), 10);
+  EXPECT_EQ(s2.pageStep(), 2);
+  EXPECT_EQ(s2.orientation(), Qt::Vertical);
   // No handler ran while the values were applied.
   EXPECT_EQ(w.loopzoomwidthsamplelength, 0);
   EXPECT_EQ(w.loopzoomheightfakt, 0);
@@ -224,6 +229,28 @@ TEST(SidePanelControls, DesignValues) {
                               "Revert to original [Key command: CMD+R]:", "Support, comments and suggestions:"})
     EXPECT_NE(help.find(heading), std::string::npos) << heading;
   EXPECT_NE(help.find(std::string(kWebAddress)), std::string::npos);
+
+  // Tooltips: title and body as the tables write them, joined by CR CR.
+  EXPECT_EQ(w.control<TextField>("edtSmplStart").toolTipText(),
+            "Loop start\r\rThis value is zero based (samples start at 0).");
+  EXPECT_EQ(w.control<BevelButton>("btn_loopendminusnullneu").toolTipText(),
+            "Move loop end\r\r'+/-' will snap to zerocrossings or level if activated. \r'-0/+0' will always snap "
+            "to zerocrossings. \rIf 'x4' is active, every single click will press the '-0/+0' buttons four times.");
+  EXPECT_EQ(w.control<BevelButton>("tlspls3dBBtn").toolTipText(), "Gain change +3dB [Key command: ALT+CMD+'+']");
+  EXPECT_EQ(w.control<Canvas>("Canvas9").toolTipText(), "Click to jump and zoom to the area in the waveform view.");
+}
+
+TEST(SidePanelControls, HelpTextCannotBeTypedInto) {
+  WindowTest t;
+  t.w->show();
+  t.w->ToggleHelpPage();
+  auto& area = t.w->control<TextArea>("EditField1");
+  const std::string before = area.text();
+  area.setFocus();
+  QTest::keyClicks(&area, "abc");
+  QTest::keyClick(&area, Qt::Key_Tab);
+  QTest::keyClick(&area, Qt::Key_Backspace);
+  EXPECT_EQ(area.text(), before);
 }
 
 TEST(SidePanelControls, OnlyPageZeroShowsAfterConstruction) {
@@ -234,6 +261,29 @@ TEST(SidePanelControls, OnlyPageZeroShowsAfterConstruction) {
     EXPECT_TRUE(w.directory().find(shown)->shown()) << shown;
   for (const char* hidden : {"EditField1", "BevelButton16", "GroupBox5", "gainchangebutton", "GroupBox6", "StaticText9"})
     EXPECT_FALSE(w.directory().find(hidden)->shown()) << hidden;
+}
+
+TEST(SidePanelControls, TabMovesThroughTheLoopFieldsThenTheMoveButtons) {
+  WindowTest t;
+  gui::Window1& w = *t.w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  // Tab index order, which for the move rows is their creation order, not
+  // their places from left to right.
+  const char* chain[] = {"edtSmplStart", "edtSmplEnd", "edtSmplLength", "edtSmplXfade",
+                         "btn_loopstartminusnullneu", "btn_loopstartplusneu", "btn_loopstartminusneu",
+                         "btn_loopstartplusnullneu", "btn_loopendminusneu", "btn_loopendminusnullneu",
+                         "btn_loopendplusneu", "btn_loopendplusnullneu"};
+  QWidget* first = w.directory().find(chain[0])->widget();
+  first->setFocus(Qt::TabFocusReason);
+  for (size_t i = 1; i < std::size(chain); ++i) {
+    QWidget* from = QApplication::focusWidget();
+    ASSERT_NE(from, nullptr);
+    QTest::keyClick(from, Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_EQ(now, w.directory().find(chain[i])->widget())
+        << "after " << chain[i - 1] << " came " << (now ? now->objectName().toStdString() : "nothing");
+  }
 }
 
 // ---- pages --------------------------------------------------------------------------
@@ -276,9 +326,12 @@ TEST(SidePanelPages, WebAddressLabelOpensTheAddress) {
   QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(-5, -5));
   EXPECT_EQ(t.opened, std::vector<std::string>{std::string(kWebAddress)});
   EXPECT_EQ(std::string(kWebAddress).rfind("https://", 0), 0u);
-  t.w->StaticText12_MouseMove(3, 3);
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), label.mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&label, &move);
   EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
-  t.w->StaticText12_MouseExit();
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&label, &leave);
   EXPECT_EQ(label.cursor().shape(), Qt::ArrowCursor);
 }
 
