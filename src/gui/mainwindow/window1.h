@@ -201,6 +201,64 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void ProcessKeyCommand(const std::string& command);
 
   // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
+  // Every key command a button or canvas of the side panel sends goes
+  // through here; the probe (tests) sees it before the dispatcher runs it.
+  void sendKeyCommand(const std::string& command);
+  std::function<void(const std::string&)> keyCommandProbe;
+  // Opens the web address; replaceable so that tests open no browser.
+  std::function<void(const std::string&)> openUrl;
+  // The About and help pages, as the About and help menu items and the file
+  // list's buttons switch them: shown -> page 0, else that page.
+  void ToggleAboutPage();
+  void ToggleHelpPage();
+  bool StaticText12_MouseDown(int x, int y);
+  void StaticText12_MouseMove(int x, int y);
+  void StaticText12_MouseExit();
+  void BevelButton19_Action();
+  void disp_LoopInZoom_Paint(QPainter& g);
+  void Slider1_ValueChanged();
+  void Slider2_ValueChanged();
+  void Slider2_Open();
+  bool edtSmplStart_KeyDown(const KeyPress& key);
+  bool edtSmplEnd_KeyDown(const KeyPress& key);
+  bool edtSmplLength_KeyDown(const KeyPress& key);
+  bool edtSmplXfade_KeyDown(const KeyPress& key);
+  bool Canvas3_MouseDown(int x, int y);
+  bool Canvas5_MouseDown(int x, int y);
+  bool Canvas7_MouseDown(int x, int y);
+  bool Canvas8_MouseDown(int x, int y);
+  bool Canvas9_MouseDown(int x, int y);
+  bool Canvas14_MouseDown(int x, int y);
+  void smplLockLength_Action();
+  bool BevelButton3_MouseUp(int x, int y);
+  void BevelButton3_Action();
+  void BevelButton11_Action();
+  void btnXFLinear_Action();
+  void btnXFLogTWE_Action();
+  void btnXFLinearx2_Action();
+  void btnLogAddFade_Action();
+  void btnXFadeCombi_Action();
+  void btnStart0x4_Action();
+  void btnEnd0x4_Action();
+  void btn_loopstartminusneu_Action();
+  void btn_loopstartplusneu_Action();
+  void btn_loopstartminusnullneu_Action();
+  void btn_loopstartplusnullneu_Action();
+  void btn_loopendminusneu_Action();
+  void btn_loopendplusneu_Action();
+  void btn_loopendminusnullneu_Action();
+  void btn_loopendplusnullneu_Action();
+  void BevelButton16_Action();
+  void gainchangebutton_Action();
+  bool gainfieldtxt_KeyDown(const KeyPress& key);
+  void tlsminus3dBBtn_Action();
+  void tlspls3dBBtn_Action();
+  void dcoffsetbtn_Action();
+  void realdcoffsetbtn_Action();
+  void invertaudiobtn_Action();
+  void BevelButton17_Action();
+  void BevelButton20_Action();
+  void BevelButton21_Action();
 
   // ---- control handlers: waveform view, tools (rest), cut / fade in, helper, transport, root key, buffers B and C ----
 
