@@ -242,6 +242,8 @@ TEST(ControlsCD, DesignValuesAfterConstruction) {
   EXPECT_EQ(sb.minimum(), 0);
   EXPECT_EQ(sb.maximum(), 100);
   EXPECT_EQ(sb.QScrollBar::value(), 0);
+  // The search range is "Dynamic" until the user picks another row.
+  EXPECT_EQ(editor().number("BevelButton14"), 0);
   EXPECT_FALSE(t.w->control<Canvas>("clipledwarning").isVisibleTo(t.w.get()));
   EXPECT_FALSE(t.w->control<Canvas>("clipledwarning").backdrop().isNull());
   for (const char* icon : {"normalizebutton", "btnrechts", "btnlinks", "btnstereo", "BevelButton6", "btn_fastzoom_s", "btnBufferB", "btnBufferC",
