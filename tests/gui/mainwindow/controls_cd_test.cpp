@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/app/settings.h"
+#include "core/document/instrument_fields.h"
 #include "core/document/sample_loop.h"
 #include "core/document/val.h"
 #include "core/dsp/snap.h"
@@ -382,6 +383,35 @@ TEST(ControlsCD, CutCommitLeavesTheLoopSwitchAlone) {
   QTest::keyClick(&f, Qt::Key_Enter);
   EXPECT_EQ(W1().smplloop.cutposition(), 100);
   EXPECT_FALSE(t.w->value("btnLoopOnOff"));
+}
+
+// The instrument fields take no key filter; the engine's check rewrites them
+// at a load, a reset, a playback, the loop mix and a save.
+TEST(ControlsCD, InstrumentFieldsClampToTheirDefaults) {
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"instGainTEXT", "64", "64"},          {"instGainTEXT", "-64", "-64"},       {"instGainTEXT", "65", "0"},
+      {"instFineTuneTEXT", "-50", "-50"},    {"instFineTuneTEXT", "-50.5", "0"},   {"instFineTuneTEXT", "51", "0"},
+      {"instHighNoteTEXT", "127", "127"},    {"instHighNoteTEXT", "128", "127"},   {"instLowNoteTEXT", "128", "0"},
+      {"instLowNoteTEXT", "12.9", "12.9"},   {"instLowVelocityTEXT", "-1", "0"},   {"instHighVelocityTEXT", "200", "127"},
+      {"instHighVelocityTEXT", "   ", "127"}, {"instGainTEXT", "", "0"},           {"edtRootKey", "", "60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\"");
+    WindowTest t;
+    t.w->show();
+    auto& f = t.w->control<TextField>(c.field);
+    f.QLineEdit::setText("");
+    f.setFocus();
+    QTest::keyClicks(&f, c.typed);
+    EXPECT_EQ(f.QLineEdit::text().toStdString(), c.typed);  // nothing is tested while typing
+    wavedit::CheckEditFieldParameters();
+    EXPECT_EQ(f.QLineEdit::text().toStdString(), c.after);
+  }
 }
 
 // ---- root key ----------------------------------------------------------------------
