@@ -103,8 +103,9 @@ std::string_view Window1::publisherWebAddress() { return "https://tevral-wav.exa
 std::string Window1::helpPrintText() const {
   const std::string sep(kSeparatorLine);
   const std::string e = "\n";
-  return sep + e + appNameAndVersion() + e + sep + e + e + e + text("EditField1") + e + e + sep + e + std::string(publisherWebAddress()) + e +
-         sep + e;
+  const Control* help = find("EditField1");
+  return sep + e + appNameAndVersion() + e + sep + e + e + e + (help ? help->text() : std::string()) + e + e + sep + e +
+         std::string(publisherWebAddress()) + e + sep + e;
 }
 
 void Window1::printParagraphs(QPrinter& printer, const std::string& text) {

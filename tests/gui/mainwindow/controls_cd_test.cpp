@@ -1019,10 +1019,10 @@ TEST(ControlsCD, HelpPrintTextFramesTheHelp) {
   const std::string sep(43, '=');
   std::string help;
   if (t.w->directory().find("EditField1")) {
-    help = "To begin:\rline two";
-    t.w->setText("EditField1", help);
+    t.w->setText("EditField1", "To begin:\rline two");
+    help = t.w->text("EditField1");
   }
-  const std::string expected = sep + "\n" + t.w->appNameAndVersion() + "\n" + sep + "\n\n\n" + t.w->text("EditField1") + "\n\n" + sep + "\n" +
+  const std::string expected = sep + "\n" + t.w->appNameAndVersion() + "\n" + sep + "\n\n\n" + help + "\n\n" + sep + "\n" +
                                std::string(gui::Window1::publisherWebAddress()) + "\n" + sep + "\n";
   EXPECT_EQ(t.w->helpPrintText(), expected);
 }
