@@ -53,7 +53,7 @@ constexpr ControlRow kRows[] = {
      .iconAlign = Align::Center, .transparent = true, .fontName = kSys},
     {.name = "btneditbtn", .kind = Kind::BevelButton, .parent = "GroupBox3", .rect = {389, 398, 44, 22}, .locks = LB, .tabIndex = 7,
      .tooltip = "Show / hide processing tools [Key command: T or TAB or CMD+SHIFT+T]", .tooltipBody = "Different functions to manipulate your wavefile.",
-     .fontSize = 12, .picture = "btnedit", .style = ButtonStyle::Toggle, .events = "Action", .allowFocus = false, .align = Align::Center,
+     .fontSize = 12, .picture = "btnedit", .style = ButtonStyle::Toggle, .events = "Open Action", .allowFocus = false, .align = Align::Center,
      .iconAlign = Align::Center, .transparent = true, .fontName = kSys},
     {.name = "btnLinOrLogFadeIn", .kind = Kind::BevelButton, .parent = "GroupBox3", .rect = {355, 400, 22, 17}, .locks = LB, .tabIndex = 8,
      .tooltip = "Linear or logarithmic fade in...", .tooltipBody = "You can switch between two fade in curves.", .fontSize = 12,

@@ -601,9 +601,6 @@ void Window1::afterControlsCD() {
   // the file's unity note as it finds it).
   if (auto* f = dynamic_cast<TextField*>(find("edtRootKey")))
     connect(f, &QLineEdit::textChanged, this, [this] { edtRootKey_TextChange(); });
-  // The searches read the range row every time; until the user picks one,
-  // "Dynamic" is in force rather than no range at all.
-  if (auto* b = dynamic_cast<BevelButton*>(find("BevelButton14")); b && b->number() < 0) b->setNumber(0);
   auto& pb = Playback().hooks;
   pb.redrawPlayCursor = [this] { redrawPlayCursor(); };
   pb.tmrplaycursorRepeat = [this] {

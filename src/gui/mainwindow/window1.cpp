@@ -1,5 +1,6 @@
 #include "gui/mainwindow/window1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -33,6 +34,7 @@
 #include "gui/mainwindow/frame_math.h"
 #include "gui/views/main_view.h"
 #include "gui/views/marker_overlay.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -45,18 +47,6 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.
 double microsecondClock() {
   using namespace std::chrono;
   return double(duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// A stand-in for a picture that could not be loaded, so that one missing
-// icon does not take the whole window down.
-QPixmap placeholder(std::string_view name) {
-  QPixmap p(16, 16);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setPen(QColor(90, 90, 90));
-  g.drawRect(1, 1, 13, 13);
-  g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, qs(name.substr(0, 1)).toUpper());
-  return p;
 }
 
 // Toggle buttons and their pictures, in the order of the full refresh.
@@ -99,21 +89,40 @@ constexpr ToggleLook kLoopEndButtons[] = {
     {"btn_loopendplusnullneu", "loopmove_plusnull_18x10"},
 };
 
+// Every control of the window's creation tables, in creation order.
+constexpr std::string_view kControlNames[] = {
+    "PagePanel1", "GroupBox6", "StaticText12", "ImageWell1", "Canvas12", "StaticText9", "StaticText10",
+    "BevelButton19", "GroupBox1", "disp_LoopInZoom", "Slider1", "Slider2", "GroupBox2", "edtSmplStart", "Canvas3",
+    "edtSmplEnd", "Canvas5", "Canvas7", "Canvas8", "edtSmplLength", "smplLockLength", "BevelButton3", "StaticText3",
+    "edtSmplXfade", "Canvas9", "btnXFLogTWE", "btnXFLinear", "btnXFLinearx2", "btnStart0x4", "btnEnd0x4",
+    "BevelButton11", "btnLogAddFade", "Canvas14", "Canvas15", "Canvas16", "btnXFadeCombi",
+    "btn_loopstartminusnullneu", "btn_loopstartplusneu", "btn_loopstartminusneu", "btn_loopstartplusnullneu",
+    "btn_loopendminusneu", "btn_loopendminusnullneu", "btn_loopendplusneu", "btn_loopendplusnullneu", "EditField1",
+    "BevelButton16", "GroupBox5", "gainchangebutton", "gainfieldtxt", "dcoffsetbtn", "invertaudiobtn",
+    "BevelButton17", "tlsminus3dBBtn", "tlspls3dBBtn", "Canvas13", "realdcoffsetbtn", "BevelButton20",
+    "BevelButton21", "autoapplywatermark", "txtWatermarkText", "StaticText8", "Separator10", "Separator11",
+    "serialSave", "writeInstInfos", "instFineTuneTEXT", "StaticText13", "instGainTEXT", "StaticText14",
+    "instLowNoteTEXT", "StaticText15", "instHighNoteTEXT", "StaticText16", "instLowVelocityTEXT", "StaticText17",
+    "normalizebutton", "instHighVelocityTEXT", "StaticText18", "bvlPrintHelpButton", "Canvas1", "ScrollBar1",
+    "btnrechts", "btnlinks", "btnstereo", "StaticText1", "StaticText2", "Timer2", "BevelButton6", "GroupBox3",
+    "edtCutPostion", "Canvas10", "BevelButton1", "StaticText4", "edtCutFadePostion", "Canvas11", "fadeinLockLength",
+    "btneditbtn", "btnLinOrLogFadeIn", "BevelButton22", "btnLoopOnOff", "GroupBox4", "BevelButton12", "StaticText5",
+    "btnWavelab", "BevelButton13", "StaticText7", "Separator5", "BevelButton14", "btnCTRLSHIFT", "BevelButton2",
+    "BevelButton4", "BevelButton5", "BevelButton7", "StaticText6", "edtRootKey", "Separator1", "btnBufferC",
+    "btnBufferB", "btnBufferA", "BevelButton8", "BevelButton9", "BevelButton10", "btnFileNext", "btnFilePrev",
+    "Separator2", "txtStatusText", "Separator3", "txtFileSize", "Separator4", "chkTruncateAtEnd",
+    "tmrStatusZeileClear", "Separator6", "DisclosureTriangle1", "Separator7", "btnAmRechnen", "tmrplaycursor",
+    "Separator8", "chk24to16Bit", "Separator9", "chkToMono", "BevelButton15", "clipledcnv", "btn_zoomheightminusneu",
+    "btn_zoomheighteinsneu", "btn_zoomheightplusneu", "btn_zoomResetneu", "btn_zoomwidthplusneu",
+    "btn_zoomwidtheinsneu", "btn_zoomwidthminusneu", "btn_fastzoom_s", "btn_fastzoom_e", "btn_fastzoom_s_x",
+    "btn_fastzoom_e_x", "btn_fastzoom_s_e", "btn_fastzoom_f_c", "clipledwarning",
+};
+
 QPixmap namedPicture(std::string_view name) { return Window1::pictureSource()(name); }
 
 }  // namespace
 
 // ---- construction ------------------------------------------------------------
-
-PictureSource& Window1::pictureSource() {
-  static PictureSource source = [](std::string_view name) {
-    QPixmap p = picture(name);
-    if (!p.isNull()) return p;
-    qWarning("picture \"%.*s\" could not be loaded", int(name.size()), name.data());
-    return placeholder(name);
-  };
-  return source;
-}
 
 namespace {
 std::vector<Window1::HandlerInstaller>& handlerInstallers() {
@@ -124,7 +133,8 @@ std::vector<Window1::HandlerInstaller>& handlerInstallers() {
 
 void Window1::addHandlerInstaller(HandlerInstaller install) { handlerInstallers().push_back(std::move(install)); }
 
-Window1::Window1() : QWidget(nullptr) {
+Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
+  dir_.expect(kControlNames);
   Layout();
   registerHandlers();
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
@@ -153,9 +163,16 @@ Window1::~Window1() {
 
 void Window1::Layout() {
   setWindowTitle("Tevral WAV");
-  resize(734, 457);
-  setMinimumSize(734, 457);
-  setMaximumSize(1468, 914);
+  // The sizes are those of the content area; the menu bar comes on top.
+  content_ = new QWidget(this);
+  content_->setObjectName("Window1Content");
+  setCentralWidget(content_);
+  setContentArea(*content_);
+  menuBar();
+  content_->setMinimumSize(734, 457);
+  content_->setMaximumSize(1468, 914);
+  content_->resize(734, 457);
+  resize(734, 457 + menuBar()->sizeHint().height());
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   dir_.windowDesign = {734, 457};
@@ -169,8 +186,6 @@ void Window1::CreateControls() {
   _CreateControls4();
   _CreateControls5();
 }
-
-void Window1::build(std::span<const ControlRow> rows) { buildControls(*this, dir_, rows, handlers_, pictureSource()); }
 
 void Window1::registerHandlers() {
   registerHandlersAB();
@@ -210,9 +225,8 @@ void Window1::registerHandlers() {
     return false;
   });
   handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QPainter& p = *a.painter;
-    if (!offScreendisp_toEnd.isNull()) p.drawPixmap(1, 1, offScreendisp_toEnd);
-    if (!offScreendisp_fromStart.isNull()) p.drawPixmap(1 + offScreendisp_toEnd.width() + 1, 1, offScreendisp_fromStart);
+    QWidget* c = find("disp_LoopInZoom")->widget();
+    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
     return false;
   });
 }
@@ -261,6 +275,8 @@ void Window1::installHooks() {
   s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
   s.alleseinrechnen = [this] { alleseinrechnen(); };
   s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
+
+  views::InstallZoomViews(*this);
 }
 
 std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
@@ -272,35 +288,37 @@ Window1& MainWindow() {
 
 // ---- engine seam ----------------------------------------------------------------
 
+// The seam names controls of any open window ("dlgNewVennor.chkBoxReduceChunks");
+// a plain name is one of this window's.
 std::string Window1::text(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c ? c->text() : std::string{};
 }
 void Window1::setText(ControlId id, std::string_view v) {
-  if (Control* c = find(id)) c->setText(v);
+  if (Control* c = resolveControl(id)) c->setText(v);
 }
 bool Window1::value(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c && c->value();
 }
 void Window1::setValue(ControlId id, bool on) {
-  if (Control* c = find(id)) c->setValue(on);
+  if (Control* c = resolveControl(id)) c->setValue(on);
 }
 long long Window1::number(ControlId id) const {
   if (id == "ScrollBar1") return ScrollBar1Value();  // frames, past Qt's int range
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c ? c->number() : 0;
 }
 void Window1::setNumber(ControlId id, long long v) {
   if (id == "ScrollBar1") return setScrollBar1Value(v);
-  if (Control* c = find(id)) c->setNumber(v);
+  if (Control* c = resolveControl(id)) c->setNumber(v);
 }
 bool Window1::enabled(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c && c->enabled();
 }
 void Window1::setEnabled(ControlId id, bool on) {
-  if (Control* c = find(id)) c->setEnabledState(on);
+  if (Control* c = resolveControl(id)) c->setEnabledState(on);
 }
 
 void Window1::StatusZeile(std::string_view t) {
@@ -328,21 +346,31 @@ void Window1::DoEvents(int ms) { gui::DoEvents(ms); }
 Answer Window1::ask(const Question& q) {
   if (questionHandler) return questionHandler(q);
   QMessageBox box(this);
-  box.setWindowTitle(q.text == ::Window1::kSaveBeforeClose ? QString(::Window1::kSaveBeforeCloseTitle) : windowTitle());
+  box.setWindowTitle(q.title.empty() ? windowTitle() : qs(q.title));
   box.setText(qs(q.text));
   if (!q.detail.empty()) box.setInformativeText(qs(q.detail));
+  switch (q.icon) {
+    case Question::Icon::None: break;
+    case Question::Icon::Note: box.setIcon(QMessageBox::Information); break;
+    case Question::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case Question::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case Question::Icon::Question: box.setIcon(QMessageBox::Question); break;
+  }
   using B = QMessageBox::StandardButton;
   switch (q.kind) {
     case Question::Kind::Message: box.setStandardButtons(B::Ok); break;
     case Question::Kind::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
-    case Question::Kind::YesNo:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(B::Yes | B::No);
-      break;
-    case Question::Kind::YesNoCancel:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(B::Yes | B::No | B::Cancel);
-      break;
+    case Question::Kind::YesNo: box.setStandardButtons(B::Yes | B::No); break;
+    case Question::Kind::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
+  }
+  if (QAbstractButton* b = box.button(B::Yes); b && !q.yesCaption.empty()) b->setText(qs(q.yesCaption));
+  if (QAbstractButton* b = box.button(B::No); b && !q.noCaption.empty()) b->setText(qs(q.noCaption));
+  switch (q.defaultAnswer) {
+    case Answer::Yes: box.setDefaultButton(B::Yes); break;
+    case Answer::No: box.setDefaultButton(B::No); break;
+    case Answer::Ok: box.setDefaultButton(B::Ok); break;
+    case Answer::Cancel: box.setDefaultButton(B::Cancel); break;
+    case Answer::None: break;
   }
   switch (box.exec()) {
     case B::Yes: return Answer::Yes;
@@ -481,9 +509,10 @@ bool Window1::alleseinrechnen() {
   auto& st = wavedit::S();
   const bool wanted = w.smplloop.cutfadeposition() >= 1 || w.smplloop.fadelength() >= 1;
   // Waiting for the preview tick would hang whenever the caller has stopped
-  // the timer; the caches are keyed by their inputs, so rendering here gives
-  // the same blocks the tick would have.
-  const bool stale = wanted && !CheckObAlleBufferKorrektSind();
+  // the timer; the caches are keyed by their inputs (positions and curves),
+  // so rendering here gives the same blocks the tick would have, and a block
+  // whose keys match is not rendered again.
+  const bool stale = wanted && !wavedit::PreviewBlocksCurrent();
   StatusZeile("");
   const bool interrupted = st.xfadeabbrechen || st.xfaderechnetgerade;
   if (!(interrupted || w.somethingchanged || stale)) return true;
@@ -493,7 +522,7 @@ bool Window1::alleseinrechnen() {
   BusyScope busy;
   setTimer2(TimerMode::Off);
   if (Control* c = find("btnAmRechnen")) c->setShown(true);
-  if (interrupted || stale) {
+  if (interrupted) {
     // A computation left unfinished further down the stack may have
     // allocated its block without filling it: compute anew.
     wavedit::xf_SetCrossfadeToRedraw();
@@ -517,7 +546,7 @@ bool Window1::alleseinrechnen() {
   w.somethingchanged = false;
   // A caller that stopped the timer (wait display) keeps it stopped.
   setTimer2(before == TimerMode::Off ? TimerMode::Off : TimerMode::Multiple);
-  return !wanted || CheckObAlleBufferKorrektSind();
+  return !wanted || wavedit::PreviewBlocksCurrent();
 }
 
 // ---- gain field and clipping ----------------------------------------------------
@@ -609,7 +638,7 @@ void Window1::DisclosureTriangle1_Action() {
 }
 
 void Window1::moveEvent(QMoveEvent* e) {
-  QWidget::moveEvent(e);
+  QMainWindow::moveEvent(e);
   const QPoint now = pos();
   if (dockedList_) dockedList_->move(dockedList_->pos() + (now - lastPos_));
   lastPos_ = now;
@@ -789,8 +818,7 @@ void Window1::Event_Close() {
 }
 
 void Window1::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  dir_.applyLocks();
+  QMainWindow::resizeEvent(e);
   // Qt reports every step of a drag; the rebuild waits until the size settles.
   Event_Resizing();
   if (resizeSettle_) resizeSettle_->start();
@@ -826,12 +854,13 @@ void Window1::keyPressEvent(QKeyEvent* e) {
 }
 
 void Window1::mousePressEvent(QMouseEvent* e) {
-  Event_MouseDown(int(e->position().x()), int(e->position().y()));
-  QWidget::mousePressEvent(e);
+  const QPointF at = content_->mapFrom(this, e->position());
+  Event_MouseDown(int(at.x()), int(at.y()));
+  QMainWindow::mousePressEvent(e);
 }
 
 void Window1::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
+  QMainWindow::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) Event_Deactivate();
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <cmath>
 
 #include "core/app/settings.h"
@@ -155,7 +157,7 @@ const RowCase kRowCases[] = {
     {"edtCutFadePostion", Kind::TextField, "GroupBox3", {267, 400, 65, 18}, LB, "Apply a fade in at cut position [Key command: SHIFT+F]", "KeyDown"},
     {"Canvas11", Kind::Canvas, "GroupBox3", {248, 404, 13, 13}, LB, "Click to jump and zoom to the area in the waveform view.", "MouseDown"},
     {"fadeinLockLength", Kind::BevelButton, "GroupBox3", {335, 400, 17, 17}, LB, "Lock fade in length", "Action"},
-    {"btneditbtn", Kind::BevelButton, "GroupBox3", {389, 398, 44, 22}, LB, "Show / hide processing tools [Key command: T or TAB or CMD+SHIFT+T]", "Action"},
+    {"btneditbtn", Kind::BevelButton, "GroupBox3", {389, 398, 44, 22}, LB, "Show / hide processing tools [Key command: T or TAB or CMD+SHIFT+T]", "Open Action"},
     {"btnLinOrLogFadeIn", Kind::BevelButton, "GroupBox3", {355, 400, 22, 17}, LB, "Linear or logarithmic fade in...", "Action"},
     {"BevelButton22", Kind::BevelButton, "GroupBox3", {412, 371, 24, 22}, LB, "Snap to loop start, cut position", "MouseUp Action"},
     {"btnLoopOnOff", Kind::BevelButton, "", {407, 314, 24, 22}, LB, "Loop on / off [Key command: L or SHIFT+CMD+L]", "Action"},
@@ -208,22 +210,25 @@ TEST(ControlsCD, RowsMatchTheTablesInTheirOrder) {
     const size_t index = size_t(std::find(all.begin(), all.end(), c) - all.begin());
     EXPECT_GE(index, lastIndex);
     lastIndex = index;
-    for (std::string_view ev : {"Action", "KeyDown", "TextChange", "MouseDown", "MouseUp", "MouseDrag", "MouseMove", "MouseExit", "Paint",
+    for (std::string_view ev : {"Open", "Action", "KeyDown", "TextChange", "MouseDown", "MouseUp", "MouseDrag", "MouseMove", "MouseExit", "Paint",
                                 "ValueChanged"}) {
       const bool listed = std::string_view(r.events).find(ev) != std::string_view::npos;
       EXPECT_EQ(c->hasHandler(ev), listed) << ev;
     }
     if (r.kind == Kind::Timer) continue;
     QWidget* w = c->widget();
-    const QPoint at = w->mapTo(t.w.get(), QPoint(0, 0));
+    const QPoint at = w->mapTo(t.w->content(), QPoint(0, 0));
     EXPECT_EQ(QRect(at, w->size()), r.rect);
     EXPECT_EQ(c->locks, r.locks);
-    if (*r.tooltip) EXPECT_TRUE(w->toolTip().startsWith(QString::fromUtf8(r.tooltip))) << w->toolTip().toStdString();
+    // Compared with runs of blanks folded, as the tooltip's markup shows them.
+    if (*r.tooltip)
+      EXPECT_TRUE(QTextDocumentFragment::fromHtml(w->toolTip()).toPlainText().simplified().startsWith(QString::fromUtf8(r.tooltip).simplified()))
+        << w->toolTip().toStdString();
     else EXPECT_TRUE(w->toolTip().isEmpty()) << w->toolTip().toStdString();
     if (*r.parent) {
       EXPECT_TRUE(insideOf(w, dir.find(r.parent)->widget()));
     } else {
-      EXPECT_EQ(w->parentWidget(), t.w.get());
+      EXPECT_EQ(w->parentWidget(), t.w->content());
     }
   }
 }
@@ -245,6 +250,11 @@ TEST(ControlsCD, DesignValuesAfterConstruction) {
   EXPECT_EQ(sb.QScrollBar::value(), 0);
   // The search range is "Dynamic" until the user picks another row.
   EXPECT_EQ(editor().number("BevelButton14"), 0);
+  auto& search = t.w->control<BevelButton>("BevelButton14");
+  ASSERT_EQ(search.rowCount(), 5);
+  QStringList rows;
+  for (QAction* a : search.menu()->actions()) rows << a->text();
+  EXPECT_EQ(rows, (QStringList{"Dynamic", "Large", "Short", "Extra large", "Extra short"}));
   EXPECT_FALSE(t.w->control<Canvas>("clipledwarning").isVisibleTo(t.w.get()));
   EXPECT_FALSE(t.w->control<Canvas>("clipledwarning").backdrop().isNull());
   for (const char* icon : {"normalizebutton", "btnrechts", "btnlinks", "btnstereo", "BevelButton6", "btn_fastzoom_s", "btnBufferB", "btnBufferC",
