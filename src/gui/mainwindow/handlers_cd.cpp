@@ -271,14 +271,6 @@ void Window1::ScrollBar1_ValueChanged() {
   neuzeichnennachzoom();
 }
 
-void Window1::redrawPlayCursor() {
-  if (services.refreshDisplayWave) services.refreshDisplayWave(offscreenCanvas1);
-  else wavedit::refreshDisplayWave(&offscreenCanvas1);
-  if (services.drwLoopInGraphics) services.drwLoopInGraphics(offscreenCanvas1, W1().smplloop.afromposition, W1().smplloop.atoposition);
-  else views::drwLoopInGraphics(W1().smplloop, &offscreenCanvas1);
-  if (Control* c = find("Canvas1")) c->widget()->update();
-}
-
 // ---- channel toggles --------------------------------------------------------------
 
 void Window1::btnrechts_Action() {
@@ -601,11 +593,6 @@ void Window1::afterControlsCD() {
   // the file's unity note as it finds it).
   if (auto* f = dynamic_cast<TextField*>(find("edtRootKey")))
     connect(f, &QLineEdit::textChanged, this, [this] { edtRootKey_TextChange(); });
-  auto& pb = Playback().hooks;
-  pb.redrawPlayCursor = [this] { redrawPlayCursor(); };
-  pb.tmrplaycursorRepeat = [this] {
-    if (auto* t = dynamic_cast<Timer*>(find("tmrplaycursor"))) t->setMode(TimerMode::Multiple);
-  };
 }
 
 void Window1::registerHandlersCD() {
