@@ -130,6 +130,7 @@ Window1::Window1() : QWidget(nullptr) {
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
   CreateControls();
   installHooks();
+  installCommands();
   resizeSettle_ = new QTimer(this);
   resizeSettle_->setSingleShot(true);
   resizeSettle_->setInterval(150);
@@ -339,7 +340,9 @@ void Window1::DoEvents(int ms) { gui::DoEvents(ms); }
 Answer Window1::ask(const Question& q) {
   if (questionHandler) return questionHandler(q);
   QMessageBox box(this);
-  box.setWindowTitle(q.text == ::Window1::kSaveBeforeClose ? QString(::Window1::kSaveBeforeCloseTitle) : windowTitle());
+  box.setWindowTitle(!q.title.empty()                       ? qs(q.title)
+                     : q.text == ::Window1::kSaveBeforeClose ? QString(::Window1::kSaveBeforeCloseTitle)
+                                                             : windowTitle());
   box.setText(qs(q.text));
   if (!q.detail.empty()) box.setInformativeText(qs(q.detail));
   using B = QMessageBox::StandardButton;

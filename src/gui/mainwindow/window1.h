@@ -12,11 +12,13 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
 #include "gui/controls/directory.h"
+#include "gui/mainwindow/zoom_plan.h"
 
 namespace tevral::gui {
 
@@ -155,6 +157,15 @@ class Window1 : public QWidget, public tevral::Editor {
     std::function<bool()> autoRefresh;
     std::function<std::string()> osVersion;
     std::function<void()> quit;                           // default: leave the event loop
+    // Key commands: the modifier keys held now (default: the keyboard's
+    // state); the open dialog (default: a file dialog for WAV files); the
+    // file list's steps and its row of the loaded file (-1 none).
+    std::function<KeyPress()> heldModifiers;
+    std::function<std::optional<std::string>()> chooseOpenFile;
+    std::function<void()> LoadNextFile;
+    std::function<void()> LoadPrevFile;
+    std::function<void()> RefreshList;
+    std::function<void(int64_t)> setCurrentlyselected;
   } services;
 
   // The program name and version shown in the title.
@@ -168,6 +179,33 @@ class Window1 : public QWidget, public tevral::Editor {
   void keycommands(const KeyPress& key);
   // Runs one key command ("CTRLS", "S", "E", ...), from a key, a button or a menu.
   void ProcessKeyCommand(const std::string& command);
+  // A menu item's command, passed on as a typed key would be but never with
+  // the "CTRL" prefix.
+  void keycommands(const std::string& command);
+  void toggleobject(BevelButton& button);
+  // While a long command pumps events only stopping the sound may start.
+  bool commandAdmitted(const std::string& command) const;
+  // Shift, Ctrl (Command) and Alt (Option) as held at this moment.
+  KeyPress heldModifiers() const;
+  // Key routing, Tab included, and the menu bar; run once by the constructor.
+  void installCommands();
+
+ private:
+  void runKeyText(const std::string& text, bool ctrl);
+  void showToggleLook(std::string_view name);
+  void jumpZoom(JumpRegion region);
+  void centredZoom(bool atLoopEnd);
+  bool applyZoomPlan(const ZoomPlan& plan);
+  void openCommand();
+  void closeCommand();
+  void reloadCommand();
+  void searchCommand(bool startAndEnd);
+  void loopMixCommand(bool undo);
+  void snapCommand(bool zero);
+  void focusField(std::string_view field, int page);
+  void bufferCommand(int which);
+
+ public:
 
   // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
 
@@ -176,6 +214,7 @@ class Window1 : public QWidget, public tevral::Editor {
   // ---- control handlers: toolbar, buffer A, status line, timers, zoom buttons ----
 
   // ---- menus ----
+  void createMenus();
 
   // ---- zoom views of the seam ----
 
