@@ -207,6 +207,7 @@ void Window1::toggleobject(BevelButton& button) {
 void Window1::ProcessKeyCommand(const std::string& command) {
   const std::string c = upper(command);
   if (!commandAdmitted(c)) return;
+  if (services.onKeyCommand) services.onKeyCommand(c);
   if (c == "CTRL7") return jumpZoom(JumpRegion::CutToFadeEnd);
   if (c == "CTRL6") return jumpZoom(JumpRegion::WholeLoop);
   if (c == "CTRL5") return jumpZoom(JumpRegion::CrossfadeAtEnd);

@@ -166,6 +166,8 @@ class Window1 : public QWidget, public tevral::Editor {
     std::function<void()> LoadPrevFile;
     std::function<void()> RefreshList;
     std::function<void(int64_t)> setCurrentlyselected;
+    // Sees every command the dispatcher is asked to run, upper-cased.
+    std::function<void(const std::string&)> onKeyCommand;
   } services;
 
   // The program name and version shown in the title.
