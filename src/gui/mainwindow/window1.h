@@ -5,6 +5,7 @@
 // directory and installs itself as the editor while it exists.
 
 #include <QByteArray>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -19,6 +20,10 @@
 #include "core/editor.h"
 #include "gui/controls/directory.h"
 #include "gui/mainwindow/zoom_plan.h"
+
+class QAction;
+class QMenuBar;
+class QUrl;
 
 namespace tevral::gui {
 
@@ -168,6 +173,18 @@ class Window1 : public QWidget, public tevral::Editor {
     std::function<void(int64_t)> setCurrentlyselected;
     // Sees every command the dispatcher is asked to run, upper-cased.
     std::function<void(const std::string&)> onKeyCommand;
+    // Menus: windows of other parts. An item whose service is not installed
+    // is disabled (call updateMenuItems() after installing one).
+    std::function<bool(const std::string& path)> showHeaderListing;  // the header listing of a file
+    // The batch window: folder "" shows it as it is; otherwise it works on
+    // that folder, openedFile being the editor's file in it ("" for none).
+    std::function<void(const std::string& folder, const std::string& openedFile)> showBatch;
+    std::function<void()> showPrefs;  // modal
+    std::function<void(const std::string& product, const std::string& version, const std::string& address)>
+        checkForUpdate;
+    std::function<std::optional<std::string>()> fileListFolder;  // the file list's folder, if any
+    std::function<int64_t()> fileListRows;
+    std::function<bool(const QUrl&)> openUrl;  // default: the desktop's handler
   } services;
 
   // The program name and version shown in the title.
@@ -217,6 +234,30 @@ class Window1 : public QWidget, public tevral::Editor {
 
   // ---- menus ----
   void createMenus();
+  // The item of that name (a QAction named as the item), or nullptr.
+  QAction* menuItem(std::string_view name) const;
+  // Enables the items whose windows other parts provide, once installed.
+  void updateMenuItems();
+  // A shortcut text such as "Cmd+Option+N": Command is Ctrl, Option is Alt,
+  // the last character is the key whatever its case.
+  static QKeySequence menuShortcut(std::string_view text);
+  // The handler of an item that does its own work, by item name.
+  bool runMenuHandler(const std::string& name);
+  bool _FileSaveas_Action();
+  bool _ViewShowhidefilelist_Action();
+  bool _ViewShowhelp_Action();
+  bool _ToolsHelp_Action();
+  bool _FileAboutTevralWAV_Action();
+  bool _ToolsShowfileheaderforcurrentfile_Action();
+  bool _ToolsRenameRootkey_Action();
+  bool _ToolsOpenfolderinmacOSFinder_Action();
+  bool _ToolsPreferencessettings_Action();
+  bool _ToolsCheckforUpdates_Action();
+
+ private:
+  QMenuBar* menuBar_ = nullptr;
+
+ public:
 
   // ---- zoom views of the seam ----
 
