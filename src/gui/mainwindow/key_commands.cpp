@@ -1,5 +1,6 @@
 // Key commands: every user action that a key, a button or a menu item names.
 // Keys become command strings in keycommands; ProcessKeyCommand runs them.
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -175,7 +176,23 @@ void Window1::installCommands() {
   createMenus();
 }
 
-void Window1::keycommands(const KeyPress& key) { runKeyText(key.key.toStdString(), key.ctrl); }
+void Window1::keycommands(const KeyPress& key) {
+  // A key that is a menu item's shortcut runs that item, also when it
+  // reaches us as a plain key (forwarded by another window, or a window that
+  // is not active): Ctrl+Shift+S must search, not save under the "CTRL" prefix.
+  if (key.ctrl && key.key.size() == 1 && key.key.at(0).isPrint()) {
+    int combo = key.key.at(0).toUpper().unicode() | Qt::CTRL;
+    if (key.shift) combo |= Qt::SHIFT;
+    if (key.alt) combo |= Qt::ALT;
+    const QKeySequence seq(QKeyCombination::fromCombined(combo));
+    for (QAction* a : actions()) {
+      if (a->shortcut() != seq || !a->isEnabled()) continue;
+      a->trigger();
+      return;
+    }
+  }
+  runKeyText(key.key.toStdString(), key.ctrl);
+}
 
 void Window1::keycommands(const std::string& command) { runKeyText(command, false); }
 
