@@ -169,6 +169,7 @@ void Window1::createMenus() {
   auto* main = qobject_cast<QMainWindow*>(static_cast<QWidget*>(this));
   menuBar_ = main ? main->menuBar() : new QMenuBar(this);
   if (!main) menuBar_->hide();
+  const int emptyBar = main ? menuBar_->sizeHint().height() : 0;
   for (const MenuDef& m : kMenus) {
     QMenu* menu = menuBar_->addMenu(qs(m.caption));
     menu->setObjectName(qs(m.name));
@@ -203,6 +204,8 @@ void Window1::createMenus() {
       }
     }
   }
+  // The content area keeps its size below the filled bar.
+  if (main) resize(width(), height() + menuBar_->sizeHint().height() - emptyBar);
   // The text-editing items serve the focused text field and stand aside
   // otherwise, so that their keys reach the window's own key commands.
   // (It holds the bar, not the window: focus also moves while the window is
