@@ -23,7 +23,7 @@ struct Question {
   enum class Kind { Message, OkCancel, YesNo, YesNoCancel } kind = Kind::Message;
   std::string text;
   std::string detail;
-  std::string title;  // the box's title; empty: the window's
+  std::string title{};  // the box's title; empty: the window's
 };
 
 struct Editor {

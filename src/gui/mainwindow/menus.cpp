@@ -36,11 +36,11 @@ enum class Route {
 };
 
 struct MenuRow {
-  std::string_view name;
-  std::string_view caption;  // "-" for a separator
-  std::string_view shortcut; // the item's shortcut text ("Cmd+Shift+N"), "" for none
+  std::string_view name{};
+  std::string_view caption{};   // "-" for a separator
+  std::string_view shortcut{};  // the item's shortcut text ("Cmd+Shift+N"), "" for none
   Route route = Route::None;
-  std::string_view command;  // key command, or the text-edit slot name
+  std::string_view command{};   // key command, or the text-edit slot name
 };
 
 struct MenuDef {
@@ -259,6 +259,8 @@ void Window1::updateMenuItems() {
 }
 
 bool Window1::runMenuHandler(const std::string& name) {
+  // Nothing starts under a long command that pumps events.
+  if (busy()) return true;
   if (name == "FileSaveas") return _FileSaveas_Action();
   if (name == "ViewShowhidefilelist") return _ViewShowhidefilelist_Action();
   if (name == "ViewShowhelp") return _ViewShowhelp_Action();
@@ -275,7 +277,6 @@ bool Window1::runMenuHandler(const std::string& name) {
 // ---- handlers of their own ------------------------------------------------------
 
 bool Window1::_FileSaveas_Action() {
-  if (!commandAdmitted("SAVEAS")) return true;
   BusyScope busy;
   ::Window1::ExportFile();
   return true;

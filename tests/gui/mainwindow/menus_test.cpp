@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include "core/app/settings.h"
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
+#include "gui/controls/pump.h"
 #include "window_fixture.h"
 
 using namespace tevral;
@@ -205,7 +207,9 @@ TEST_F(Menus, HelpAndAboutTogglePages) {
   EXPECT_EQ(w().number("PagePanel1"), 2);
   item("FileAboutTevralWAV")->trigger();
   EXPECT_EQ(w().number("PagePanel1"), 3);
-  if (w().directory().find("StaticText9")) EXPECT_EQ(w().text("StaticText9"), w().appNameAndVersion());
+  if (w().directory().find("StaticText9")) {
+    EXPECT_EQ(w().text("StaticText9"), w().appNameAndVersion());
+  }
   item("ToolsHelp")->trigger();
   EXPECT_EQ(w().number("PagePanel1"), 2);
   item("ToolsHelp")->trigger();
@@ -324,6 +328,52 @@ TEST_F(Menus, RenameRootKeyHandsTheFolderToTheBatchWindow) {
 TEST_F(Menus, QuitClosesTheWindowAndEndsTheProgram) {
   item("FileQuit")->trigger();
   EXPECT_EQ(t.quits, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The text-editing items serve a focused text field; elsewhere their keys
+// stay the window's own key commands (Ctrl+Z undoes a loop mix).
+TEST_F(Menus, TextEditingItemsFollowTheFocusedField) {
+  w().setNumber("PagePanel1", 1);
+  QApplication::setActiveWindow(t.w.get());
+  auto* field = dynamic_cast<QWidget*>(w().directory().find("gainfieldtxt"));
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  if (QApplication::focusWidget() != field) GTEST_SKIP() << "this platform gives no focus";
+  EXPECT_TRUE(item("EditUndo")->isEnabled());
+  EXPECT_TRUE(item("EditSelectAll")->isEnabled());
+  w().setText("gainfieldtxt", "3.0dB");
+  item("EditSelectAll")->trigger();
+  item("EditCut")->trigger();
+  EXPECT_EQ(w().text("gainfieldtxt"), "");
+  w().setFocus();
+  EXPECT_FALSE(item("EditUndo")->isEnabled());
+  sent.clear();
+  QTest::keyClick(t.w.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(sent, std::vector<std::string>{"CTRLZ"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, NothingStartsUnderALongCommand) {
+  int batch = 0;
+  w().services.showBatch = [&](const std::string&, const std::string&) { ++batch; };
+  w().updateMenuItems();
+  {
+    BusyScope busy;
+    item("ToolsRenameRootkey")->trigger();
+    item("FileSave")->trigger();
+    item("ToolsNormalizeaudio")->trigger();
+    item("ViewZoomIn")->trigger();
+  }
+  EXPECT_EQ(batch, 0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(w().isVisible());
 }
 
 }  // namespace
