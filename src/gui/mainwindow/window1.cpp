@@ -133,6 +133,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
   CreateControls();
   afterControlsCD();
   installHooks();
+  installCommands();
   resizeSettle_ = new QTimer(this);
   resizeSettle_->setSingleShot(true);
   resizeSettle_->setInterval(150);

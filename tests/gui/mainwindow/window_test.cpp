@@ -378,7 +378,7 @@ TEST(Redraw, MarkerRedrawMarksModified) {
 TEST(Redraw, ResizeRebuildsTheOffscreenPicture) {
   WindowTest t;
   t.w->show();
-  t.w->resize(900, 520);
+  t.w->resize(900, 520 + t.w->menuBar()->height());  // the content area 900 x 520
   t.w->Event_Resized();
   const QSize canvas = t.w->control<Canvas>("Canvas1").size();
   EXPECT_EQ(canvas, QSize(402 + 166, 274 + 63));
