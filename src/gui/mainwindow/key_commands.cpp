@@ -171,12 +171,15 @@ bool Window1::commandAdmitted(const std::string& command) const {
 }
 
 void Window1::installCommands() {
-  services.keycommands = [this](const KeyPress& k) { keycommands(k); };
   installEventFilter(new TabKeyFilter(*this));
   createMenus();
 }
 
 void Window1::keycommands(const KeyPress& key) {
+  if (services.keycommands) {
+    services.keycommands(key);
+    return;
+  }
   // A key that is a menu item's shortcut runs that item, also when it
   // reaches us as a plain key (forwarded by another window, or a window that
   // is not active): Ctrl+Shift+S must search, not save under the "CTRL" prefix.

@@ -702,7 +702,7 @@ bool Window1::Event_MouseDown(int, int) {
 bool Window1::Event_KeyDown(const KeyPress& key) {
   // While a long operation pumps events, only stop and cancel get through.
   if (!admitCommand(key.key.toStdString())) return true;
-  if (services.keycommands) services.keycommands(key);
+  keycommands(key);
   return true;
 }
 

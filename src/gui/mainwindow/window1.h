@@ -155,6 +155,7 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<void()> Convert24to16Bit;
     std::function<void()> ConvertStereoToMono;
     std::function<void(double dB)> gainchange;
+    // Takes the keys instead of the dispatcher (tests, scripted runs).
     std::function<void(const KeyPress&)> keycommands;
     // Drop: a folder for the file list; a WAV file to load (default einlesen).
     std::function<void(const std::string& folder)> showFolder;

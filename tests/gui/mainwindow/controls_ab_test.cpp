@@ -597,7 +597,13 @@ TEST(Toggles, SnapButtonsSendTheirKeyCommand) {
   t.click("BevelButton3");
   t.click("BevelButton11");
   EXPECT_EQ(t.commands, (std::vector<std::string>{"Z", "D"}));
-  EXPECT_EQ(t.c<BevelButton>("BevelButton3").picture().cacheKey(), test::testPicture("einrastennull").cacheKey());
+  // The two snap modes exclude each other, and each button looks as it stands.
+  auto& zero = t.c<BevelButton>("BevelButton3");
+  auto& level = t.c<BevelButton>("BevelButton11");
+  EXPECT_TRUE(level.value());
+  EXPECT_FALSE(zero.value());
+  EXPECT_EQ(W1().smplloop.snaptonull, zero.value());
+  EXPECT_EQ(zero.picture().toImage(), gui::Window1::HoleDeaktivesIconBild(test::testPicture("einrastennull")).toImage());
   EXPECT_FALSE(t.w->BevelButton3_MouseUp(0, 0));
 }
 
