@@ -196,9 +196,10 @@ void Window1::registerHandlers() {
     if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
     return false;
   });
+  // The press is not claimed: it goes on to the window, which takes the focus.
   auto resetClipping = [this](const EventArgs&) {
     clippingausschalten();
-    return true;
+    return false;
   };
   handlers_.on("clipledcnv_MouseDown", resetClipping);
   handlers_.on("clipledwarning_MouseDown", resetClipping);
@@ -259,6 +260,13 @@ void Window1::installHooks() {
     }
   };
   h.neuzeichnennachzoom = [this] { neuzeichnennachzoom(); };
+  // The document reset leaves the plain background: no old waveform, no markers.
+  h.RefreshNachResizeWindow1 = [this] {
+    if (offscreenCanvas1.isNull()) return;  // no view picture yet: the canvas shows only its frame
+    if (services.RefreshNachResizeWindow1) services.RefreshNachResizeWindow1(offscreenCanvas1);
+    else wavedit::RefreshNachResizeWindow1(&offscreenCanvas1);
+    if (Control* c = find("Canvas1")) c->widget()->update();
+  };
   h.Invalidate = [this](std::string_view name) {
     if (Control* c = find(name); c && c->widget()) c->widget()->update();
   };
@@ -525,8 +533,6 @@ bool Window1::alleseinrechnen() {
   const bool interrupted = st.xfadeabbrechen || st.xfaderechnetgerade;
   if (!(interrupted || w.somethingchanged || stale)) return true;
 
-  const auto* t2 = dynamic_cast<Timer*>(find("Timer2"));
-  const TimerMode before = t2 ? t2->mode() : TimerMode::Multiple;
   BusyScope busy;
   setTimer2(TimerMode::Off);
   if (Control* c = find("btnAmRechnen")) c->setShown(true);
@@ -552,8 +558,9 @@ bool Window1::alleseinrechnen() {
   st.xfaderechnetgerade = false;
   st.xfadeabbrechen = false;
   w.somethingchanged = false;
-  // A caller that stopped the timer (wait display) keeps it stopped.
-  setTimer2(before == TimerMode::Off ? TimerMode::Off : TimerMode::Multiple);
+  // Repeating even when the caller had stopped it: closing the caller's wait
+  // display sets it again.
+  setTimer2(TimerMode::Multiple);
   return !wanted || CheckObAlleBufferKorrektSind();
 }
 
@@ -744,8 +751,12 @@ bool Window1::einlesen(const std::string& givenPath) {
     neuzeichnennachzoom();
   } else if (!st.dataalsmemoryblock || st.dataalsmemoryblock->size() < 1 || st.Channels < 1 || st.BitDepth < 1) {
     // Whatever the loader left half-reset is put into the closed state, so
-    // that nothing later computes with a zero channel count.
+    // that nothing later computes with a zero channel count. The reset
+    // clears the status line; the loader's reason for the refusal stays, and
+    // its timed clearing runs on.
+    const std::string reason = text("txtStatusText");
     wavedit::CloseFile();
+    if (!reason.empty()) StatusZeile(reason);
   }
   MachAlleToggleButtonsRichtig();
   setTimer2(TimerMode::Multiple);
