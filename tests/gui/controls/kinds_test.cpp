@@ -42,13 +42,17 @@ const ControlRow kRows[] = {
     {.name = "edtShow", .kind = Kind::TextField, .rect = {10, 270, 100, 22}, .tabIndex = 11, .caption = "fixed", .readOnly = true, .fontName = "Monospace"},
 };
 
-struct Dialog : QWidget, ControlWindow {
+// The application exists before the first widget of a test, whatever runs first.
+struct AppFirst {
+  AppFirst() { tevral::test::qtApp(); }
+};
+
+struct Dialog : AppFirst, QWidget, ControlWindow {
   using ControlWindow::find;
   std::vector<std::string> log;
   bool consumeKeys = false;
 
   explicit Dialog(std::string name = "dlgFileList") : QWidget(nullptr), ControlWindow(std::move(name), *this) {
-    tevral::test::qtApp();
     resize(560, 300);
     dir_.windowDesign = {560, 300};
     for (const auto& row : kRows) {
