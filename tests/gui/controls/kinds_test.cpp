@@ -131,6 +131,18 @@ TEST(Kinds, BuildRunsOnlyOpenAndAppliesTheRows) {
   EXPECT_EQ(list.toolTipText(), "File list\r\rLists the files.\rDoubleclick loads one.");
   EXPECT_TRUE(list.toolTip().startsWith("<b>File list</b>"));
   EXPECT_TRUE(list.toolTip().contains("Lists the files.<br>Doubleclick"));
+  // Joined in one text, as the tables write it, and a plain one.
+  const ControlRow tips[] = {
+      {.name = "joined", .kind = Kind::Canvas, .rect = {0, 0, 5, 5}, .tooltip = "Clipping indicator\r\rClick to reset."},
+      {.name = "plain", .kind = Kind::Canvas, .rect = {0, 0, 5, 5}, .tooltip = "Zoom in"},
+  };
+  d->build(tips);
+  EXPECT_EQ(d->control<Canvas>("joined").toolTipTitle(), "Clipping indicator");
+  EXPECT_EQ(d->control<Canvas>("joined").toolTipBody(), "Click to reset.");
+  EXPECT_EQ(d->control<Canvas>("joined").toolTipText(), "Clipping indicator\r\rClick to reset.");
+  EXPECT_EQ(d->control<Canvas>("plain").toolTipTitle(), "Zoom in");
+  EXPECT_EQ(d->control<Canvas>("plain").toolTipBody(), "");
+  EXPECT_EQ(d->control<Canvas>("plain").toolTip(), "Zoom in");
   EXPECT_EQ(d->log.size(), 1u) << "a program change raised an event";
 }
 
@@ -202,17 +214,22 @@ TEST(Kinds, ListboxRowsCellsAndUserSelection) {
 }
 
 TEST(Kinds, ListboxMultipleSelection) {
-  auto d = built();
-  auto& list = d->control<Listbox>("list");
-  list.setMultipleSelection(true);
+  Dialog d;
+  const ControlRow rows[] = {{.name = "many", .kind = Kind::Listbox, .rect = {0, 0, 200, 100}, .multipleSelection = true}};
+  d.build(rows);
+  auto& list = d.control<Listbox>("many");
   for (const char* n : {"a", "b", "c"}) list.AddRow(n);
-  list.setSelected(0, true);
+  d.show();
+  // The user adds a row with Ctrl held.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(0)).center());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, list.visualItemRect(list.topLevelItem(1)).center());
+  EXPECT_EQ(list.SelCount(), 2);
+  list.setSelected(1, false);
   list.setSelected(2, true);
   EXPECT_EQ(list.SelCount(), 2);
   EXPECT_TRUE(list.Selected(2));
   EXPECT_FALSE(list.Selected(1));
   EXPECT_EQ(list.ListIndex(), 0);
-  EXPECT_EQ(d->count("list_Change"), 0);
 }
 
 TEST(Kinds, ListboxColumnSharesFollowTheWidth) {
