@@ -41,6 +41,8 @@ std::vector<std::string> ControlDirectory::names() const {
 void ControlDirectory::add(Control* c) {
   if (!c || c->name.empty()) throw ControlError("a control needs a name");
   if (byName_.count(c->name)) throw ControlError("duplicate control name \"" + c->name + "\"");
+  if (!expected_.empty() && !expected_.count(c->name))
+    throw ControlError("control \"" + c->name + "\" is not one of " + windowName + "'s");
   byName_.emplace(c->name, c);
   order_.push_back(c);
 }

@@ -425,6 +425,13 @@ TEST(Registry, ExpectedNamesOfABatchNotBuiltReadAsNothing) {
   EXPECT_THROW(d.find("btnLatr"), ControlError);
   // The accessor contract: a typed accessor never returns nothing.
   EXPECT_THROW(d.control<PushButton>("btnLater"), ControlError);
+  // A row whose name the window does not expect is a typo in a table.
+  const ControlRow typo[] = {{.name = "btnLatter", .kind = Kind::PushButton, .rect = {0, 0, 10, 10}}};
+  EXPECT_THROW(d.build(typo), ControlError);
+  EXPECT_EQ(d.directory().find("btnLatter"), nullptr);
+  const ControlRow right[] = {{.name = "btnLater", .kind = Kind::PushButton, .rect = {0, 0, 10, 10}}};
+  d.build(right);
+  EXPECT_NE(d.find("btnLater"), nullptr);
 }
 
 TEST(Registry, NoHandlerRunsWhileAWindowIsTornDown) {
