@@ -17,6 +17,7 @@
 #include "gui/mainwindow/web_address.h"
 #include "gui/mainwindow/window1.h"
 #include "gui/views/loop_fields.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -121,22 +122,6 @@ void shapeClicked(Window1& w, std::string_view self, int64_t curve) {
 
 void showPage(Window1& w, int page) { w.control<PagePanel>("PagePanel1").setNumber(page); }
 
-// The window's zoom-half properties feed the loop fields' zoom views while
-// this window lives.
-void linkZoomProperties(Window1& w) {
-  auto& link = views::loopZoomLink();
-  link.loopzoomwidthsamplelength = &w.loopzoomwidthsamplelength;
-  link.loopzoomheightfakt = &w.loopzoomheightfakt;
-  int64_t* width = &w.loopzoomwidthsamplelength;
-  QObject::connect(&w, &QObject::destroyed, [width] {
-    auto& l = views::loopZoomLink();
-    if (l.loopzoomwidthsamplelength == width) {
-      l.loopzoomwidthsamplelength = nullptr;
-      l.loopzoomheightfakt = nullptr;
-    }
-  });
-}
-
 }  // namespace
 
 // ---- key commands and pages ----------------------------------------------------
@@ -187,36 +172,8 @@ void Window1::BevelButton19_Action() { showPage(*this, 0); }
 // ---- loop zoom view and its sliders ------------------------------------------------
 
 void Window1::disp_LoopInZoom_Paint(QPainter& g) {
-  {
-    // The half pictures ask this view to repaint when they change; asked
-    // from inside its own paint that would never end.
-    auto& hooks = W1().hooks;
-    struct Restore {
-      std::function<void(std::string_view)>& slot;
-      std::function<void(std::string_view)> saved;
-      ~Restore() { slot = std::move(saved); }
-    } restore{hooks.Invalidate, hooks.Invalidate};
-    hooks.Invalidate = [saved = restore.saved](std::string_view name) {
-      if (name != "disp_LoopInZoom" && saved) saved(name);
-    };
-    if (hooks.refreshZoomFromStart) hooks.refreshZoomFromStart();
-    if (hooks.refreshZoomToEnd) hooks.refreshZoomToEnd();
-  }
-  const QPaintDevice* dev = g.device();
-  const int W = dev ? dev->width() : 0;
-  const int H = dev ? dev->height() : 0;
-  const int half = W / 2;
-  g.fillRect(0, 0, W, H, QColor(224, 223, 227));
-  if (!offScreendisp_toEnd.isNull()) g.drawPixmap(1, 1, offScreendisp_toEnd);
-  if (!offScreendisp_fromStart.isNull()) g.drawPixmap(half + 1, 1, offScreendisp_fromStart);
-  g.setPen(Qt::black);
-  g.drawLine(half, 0, half, H);
-  g.setPen(QColor(127, 127, 127));
-  g.drawLine(0, 0, 0, H);
-  g.drawLine(0, 0, W, 0);
-  g.setPen(Qt::white);
-  g.drawLine(0, H - 1, W, H - 1);
-  g.drawLine(W - 1, 0, W - 1, H);
+  const auto& view = control<Canvas>("disp_LoopInZoom");
+  views::PaintLoopInZoom(g, view.width(), view.height(), offScreendisp_toEnd, offScreendisp_fromStart);
 }
 
 void Window1::Slider1_ValueChanged() {
@@ -374,7 +331,6 @@ void Window1::BevelButton21_Action() { wavedit::CheckForCommentInAudiofile(text(
 // ---- registration ----------------------------------------------------------------------
 
 void Window1::registerHandlersAB() {
-  linkZoomProperties(*this);
   auto action = [this](void (Window1::*m)()) {
     return [this, m](const EventArgs&) {
       (this->*m)();
