@@ -701,10 +701,11 @@ TEST(ToolButtons, SwapExchangesTheChannelsOfAStereoFile) {
 TEST(ToolButtons, WithoutAudioNothingChanges) {
   LoadedWindow t;
   t.c<PagePanel>("PagePanel1").setNumber(1);
+  const std::string status = t.w->text("txtStatusText");
   for (const char* b : {"invertaudiobtn", "realdcoffsetbtn", "BevelButton20", "BevelButton21"}) t.click(b);
   EXPECT_TRUE(t.questions.empty());
   EXPECT_FALSE(W1().wasveraendert);
-  EXPECT_EQ(t.w->text("txtStatusText"), "");
+  EXPECT_EQ(t.w->text("txtStatusText"), status);
   t.click("BevelButton17");
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_EQ(t.questions[0].text, wavedit::kStereoNeededText);
