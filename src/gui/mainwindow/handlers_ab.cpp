@@ -16,6 +16,7 @@
 #include "gui/app/app.h"
 #include "gui/mainwindow/web_address.h"
 #include "gui/mainwindow/window1.h"
+#include "gui/views/seam_zoom.h"
 #include "gui/views/loop_fields.h"
 #include "gui/views/seam_zoom.h"
 
@@ -172,8 +173,8 @@ void Window1::BevelButton19_Action() { showPage(*this, 0); }
 // ---- loop zoom view and its sliders ------------------------------------------------
 
 void Window1::disp_LoopInZoom_Paint(QPainter& g) {
-  const auto& view = control<Canvas>("disp_LoopInZoom");
-  views::PaintLoopInZoom(g, view.width(), view.height(), offScreendisp_toEnd, offScreendisp_fromStart);
+  const QPaintDevice* dev = g.device();
+  views::PaintLoopInZoom(g, dev ? dev->width() : 0, dev ? dev->height() : 0, offScreendisp_toEnd, offScreendisp_fromStart);
 }
 
 void Window1::Slider1_ValueChanged() {

@@ -228,6 +228,7 @@ TEST(SidePanelControls, DesignValues) {
                               "Revert to original [Key command: CMD+R]:", "Support, comments and suggestions:"})
     EXPECT_NE(help.find(heading), std::string::npos) << heading;
   EXPECT_NE(help.find(std::string(kWebAddress)), std::string::npos);
+  EXPECT_EQ(gui::Window1::publisherWebAddress(), kWebAddress) << "About page and help printout show one address";
 
   // Tooltips: title and body as the tables write them, joined by CR CR.
   EXPECT_EQ(w.control<TextField>("edtSmplStart").toolTipText(),
