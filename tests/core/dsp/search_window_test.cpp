@@ -1,4 +1,4 @@
-// The length window of the automatic loop search: a candidate half-wave is
+// Candidate acceptance in the automatic loop search. A candidate half-wave is
 // taken when its length lies within 0.85 and 1.3 times the master's (both
 // bounds included, truncated), and never outside it.
 
@@ -85,6 +85,30 @@ TEST_F(SearchWindow, LengthWindowIncludesBothBounds) {
         const auto& lp = tevral::W1().smplloop;
         EXPECT_GT(lp.loopend(), b.loopStart + 40 * 40);  // the end lies among the candidates
       }
+    }
+  }
+}
+
+// A loop end is taken only more than 8 frames after the loop start: on
+// waves of 4 frames and a loop of 12 or 14 frames, a perfect candidate 8
+// frames on is there, and it must not become the loop.
+TEST_F(SearchWindow, AnEndWithinEightFramesOfTheStartIsNotTaken) {
+  for (int64_t len : {12, 14}) {
+    SCOPED_TRACE(len);
+    std::vector<int64_t> v;
+    for (int i = 0; i < 400; ++i) {
+      appendBump(v, 4, true);
+      appendBump(v, 4, false);
+    }
+    searchfx::load(v, 1, 16);
+    ed.numbers["BevelButton14"] = 0;
+    searchfx::setLoop(1600, 1600 + len);
+    const double f = SearchStartEndPosition();
+    const auto& lp = tevral::W1().smplloop;
+    EXPECT_GT(lp.loopend() - lp.loopstart(), 8) << "score " << f;
+    if (f == 0.0) {
+      EXPECT_EQ(lp.loopstart(), 1600);
+      EXPECT_EQ(lp.loopend(), 1600 + len);
     }
   }
 }
