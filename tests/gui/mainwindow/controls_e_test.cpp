@@ -324,6 +324,7 @@ TEST(ControlsE, TickingMonoConvertsUntickingOffersTheFileAgain) {
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_EQ(t.questions[0].kind, Question::Kind::YesNo);
   EXPECT_EQ(t.questions[0].text.rfind("Reload original audio data?", 0), 0u);
+  EXPECT_EQ(t.questions[0].title, "Reload original audio data?");
   EXPECT_EQ(wavedit::S().Channels, 1);
   EXPECT_FALSE(t.val("chkToMono"));
 
