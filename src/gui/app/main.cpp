@@ -9,6 +9,7 @@
 #include "core/notenames/rootkey_name_conv.h"
 #include "core/playback/play_modes.h"
 #include "gui/app/app.h"
+#include "gui/filelist/file_list_window.h"
 #include "gui/mainwindow/window1.h"
 #include "platform/sound_output_qt.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
       w.services.Convert24to16Bit = [] { wavedit::Convert24to16Bit(); };
       w.services.ConvertStereoToMono = [] { wavedit::ConvertStereoToMono(); };
       w.services.gainchange = [](double dB) { wavedit::gainchange(dB); };
+      tevral::gui::InstallFileList(w);
       app.ReadRegistry();
       QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
     }
@@ -60,10 +62,12 @@ int main(int argc, char** argv) {
   app.deliverLaunchItems(app.arguments().mid(1));
   if (!started) app.showMainWindow();
 
-  // A launch file opens into the editor; a folder waits for the file list.
+  // A launch file opens through the file list; a folder becomes its folder.
   if (app.commandlinefolderitem) {
     QFileInfo item(*app.commandlinefolderitem);
-    if (item.isFile()) tevral::gui::MainWindow().einlesen(item.absoluteFilePath().toStdString());
+    auto& services = tevral::gui::MainWindow().services;
+    if (item.isFile() && services.loadFile) services.loadFile(item.absoluteFilePath().toStdString());
+    else if (item.isDir() && services.showFolder) services.showFolder(item.absoluteFilePath().toStdString());
   }
   return app.exec();
 }

@@ -1,0 +1,169 @@
+#pragma once
+// The file list window: the WAV files of one folder with their loop state,
+// root key and size, docked under the main window. Keys typed in the list act
+// on the selected file or go to the main window's key commands.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/controls/control_row.h"
+#include "gui/controls/keys.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace tevral::gui {
+
+class Window1;
+
+// What the file list needs of the desktop, replaceable in tests.
+struct FileListPlatform {
+  // Moves the file to the desktop trash; false when it stayed where it was.
+  std::function<bool(const QString& path)> moveToTrash;
+  // The executable of a sibling application, from its setting; none when it
+  // is not configured or not an executable file.
+  std::function<std::optional<QString>(std::string_view setting)> findSibling;
+  // Starts program with the one argument, never through a shell.
+  std::function<bool(const QString& program, const QString& argument)> launch;
+  // Shows a folder in the desktop's file manager.
+  std::function<void(const QString& folder)> openFolder;
+  // Ends the program through the main window's close (save prompt, settings).
+  std::function<void()> quit;
+};
+
+// Settings holding the sibling applications' executables.
+inline constexpr std::string_view kQuenbySetting = "QuenbyExecutable";
+inline constexpr std::string_view kMarlithSetting = "MarlithExecutable";
+
+class dlgFileList : public QWidget {
+ public:
+  explicit dlgFileList(Window1& main);
+  ~dlgFileList() override;
+
+  // ---- properties ----
+  std::optional<std::string> pathtofiles;  // the listed folder
+  int64_t currentlyselected = 0;           // row of the loaded file as last found
+  int64_t intGeloopteFiles = 0;
+  int64_t intNichtGeloopteFiles = 0;
+  bool esspieltwas = false;                // a file was started from the list
+
+  // ---- controls ----
+  QTreeWidget& ListBox1() const { return *list_; }
+  QPushButton& AboutBtn() const { return *button(0); }
+  QFrame& Separator1() const { return *separator_; }
+  QLabel& StaticText1() const { return *status_; }
+  QPushButton& PushButton1() const { return *button(1); }
+  QPushButton& PushButton2() const { return *button(2); }
+  QCheckBox& chekboxAutoPlay() const { return *autoPlay_; }
+  QCheckBox& chkAutoRefresh() const { return *autoRefresh_; }
+  QPushButton& toQuenby() const { return *button(3); }
+  QProgressBar& FilesGelooptStatusBar() const { return *bar_; }
+  QPushButton& btnInfoDlgFileList() const { return *button(4); }
+  QPushButton& btnRootkeyRegister() const { return *button(5); }
+  QPushButton& toMarlith() const { return *button(6); }
+  // The widget of a control by its name; nullptr for an unknown name.
+  QWidget* controlNamed(std::string_view name) const;
+
+  // ---- list contents ----
+  int rowCount() const;
+  std::string cellText(int row, int column) const;
+  bool cellBold(int row) const;
+  bool cellItalic(int row) const;
+  // First-column text of the selected row; "" without a selection.
+  std::string selectedText() const;
+
+  // ---- scanning and actions ----
+  void RefreshList();
+  void leglosliesein(const std::string& file);
+  void LoadNextFile();
+  void LoadPrevFile();
+  void PlayTheFile(const std::string& path);
+  void StopTheFile();
+  void ShowFileInfo();
+  void ShowFileInFinder(const std::string& path);
+  bool ShowDetailFileInfo(const std::string& path, bool quiet);
+  // A moved file goes to the trash after the question; false when it did not.
+  bool moveSelectedToTrash(const std::string& path);
+
+  // ---- control handlers ----
+  bool ListBox1_KeyDown(const KeyPress& key);
+  void ListBox1_DoubleClick(bool shift);
+  void ListBox1_Change();
+  void AboutBtn_Action();
+  void PushButton1_Action();
+  void PushButton2_Action();
+  void btnInfoDlgFileList_Action();
+  void btnRootkeyRegister_Action();
+  void toQuenby_Action();
+  void toMarlith_Action();
+  void chekboxAutoPlay_Action() {}
+  void chkAutoRefresh_Action();
+
+  // ---- window events ----
+  void Event_DropObject(const std::vector<std::string>& paths);
+  bool Event_KeyDown(const KeyPress& key);
+  // True refuses the close.
+  bool Event_CancelClose(bool appQuitting);
+
+  // Shows the two send-to buttons when their applications are found.
+  void showSiblingButtons();
+
+  FileListPlatform platform;
+  // The batch window, reached through this until it exists.
+  std::function<void(const std::string& folder, const std::string& openedFile)> showBatch;
+
+  Window1& mainWindow() const { return main_; }
+
+  // Design rows of the window's controls, in creation (and tab) order.
+  static std::span<const ControlRow> rows();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void CreateControls();
+  QPushButton* button(int i) const { return buttons_[size_t(i)]; }
+  std::string folderPath() const;
+  std::string rowPath(const std::string& rowText) const;
+  void handOff(std::string_view setting, bool folderOnly);
+  void setTimer2(bool on);
+
+  Window1& main_;
+  QTreeWidget* list_ = nullptr;
+  QFrame* separator_ = nullptr;
+  QLabel* status_ = nullptr;
+  QCheckBox* autoPlay_ = nullptr;
+  QCheckBox* autoRefresh_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+  std::vector<QPushButton*> buttons_;
+  std::vector<std::pair<QWidget*, const ControlRow*>> placed_;
+  bool scanning_ = false;
+  bool rescanAsked_ = false;
+};
+
+// The one file list window of the main window, once installed.
+dlgFileList& FileList();
+// Whether the file list exists (installed and not yet destroyed).
+bool HasFileList();
+
+// Creates the file list for the main window and connects everything the
+// main window and the engine ask of it. Called once at start-up.
+dlgFileList& InstallFileList(Window1& main);
+
+}  // namespace tevral::gui

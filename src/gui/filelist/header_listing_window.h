@@ -1,0 +1,47 @@
+#pragma once
+// The header listing window: the chunk-by-chunk listing of one WAV file as
+// plain text in a fixed-width font, with the verdict of its checks below.
+
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tevral::gui {
+
+class dlgFileInfo : public QWidget {
+ public:
+  dlgFileInfo();
+
+  QPushButton& PushButton1() const { return *ok_; }
+  QPlainTextEdit& EditField1() const { return *text_; }
+  QLabel& StaticText1() const { return *status_; }
+
+  void PushButton1_Action();
+
+  // The open window, or a new one when none is open.
+  static dlgFileInfo& instance();
+  // Whether a listing window is open now, without making one.
+  static dlgFileInfo* current();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void Event_Open();
+  QPushButton* ok_ = nullptr;
+  QPlainTextEdit* text_ = nullptr;
+  QLabel* status_ = nullptr;
+  bool opened_ = false;
+};
+
+// Lists the file at path. Unless quiet, the listing window shows the text,
+// "File is corrupt!" when a check failed, and the file's name as its title.
+// False when the file is missing, cannot be read or fails a check; a file
+// that is missing or unreadable shows nothing.
+bool ShowHeaderListing(const std::string& path, bool quiet);
+
+}  // namespace tevral::gui
