@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
       w.services.Convert24to16Bit = [] { wavedit::Convert24to16Bit(); };
       w.services.ConvertStereoToMono = [] { wavedit::ConvertStereoToMono(); };
       w.services.gainchange = [](double dB) { wavedit::gainchange(dB); };
-      tevral::gui::InstallFileList(w);
       app.ReadRegistry();
+      tevral::gui::InstallFileList(w);
       QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
     }
     w.show();

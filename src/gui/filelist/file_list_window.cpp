@@ -1,5 +1,7 @@
 #include "gui/filelist/file_list_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -284,7 +286,7 @@ void dlgFileList::resizeEvent(QResizeEvent* e) {
     w->setGeometry(g.left, g.top, g.width, g.height);
   }
   // The column shares follow the list's width.
-  const int lw = list_->viewport()->width();
+  const int lw = std::max(0, list_->width() - 2 * list_->frameWidth());
   const double shares[] = {0.5, 0.125, 0.125};
   for (int i = 0; i < 3; ++i) list_->setColumnWidth(i, int(lw * shares[i]));
 }
@@ -758,6 +760,10 @@ dlgFileList& InstallFileList(Window1& main) {
 
   list->hide();
   list->showSiblingButtons();
+  if (tevral::App().bolShowFileList) {
+    main.setValue("DisclosureTriangle1", true);
+    main.DisclosureTriangle1_Action();
+  }
   return *list;
 }
 

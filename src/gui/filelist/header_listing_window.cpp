@@ -3,16 +3,19 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QDateTime>
+#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "core/filelist/header_listing.h"
 #include "gui/controls/anchors.h"
+#include "gui/controls/pump.h"
 #include "gui/filelist/file_list_window.h"
 
 namespace tevral::gui {
@@ -86,6 +89,14 @@ void dlgFileInfo::resizeEvent(QResizeEvent* e) {
   place(status_, kLabel, now, LockLeft | LockRight | LockBottom);
 }
 
+void dlgFileInfo::closeEvent(QCloseEvent* e) {
+  QWidget::closeEvent(e);
+  // Closed is gone: the next listing makes a new window, even before this
+  // one is deleted.
+  if (e->isAccepted() && openWindow() == this) openWindow() = nullptr;
+  ++fillGeneration_;
+}
+
 void dlgFileInfo::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!opened_) {
@@ -108,6 +119,29 @@ void dlgFileInfo::PushButton1_Action() {
   if (HasFileList()) FileList().ListBox1().setFocus();
 }
 
+void dlgFileInfo::fill(const std::string& text) {
+  // A hostile file can give a listing of tens of megabytes: it goes in piece
+  // by piece, with the event loop running in between, so the program keeps
+  // answering. A newer listing or a close ends an unfinished one.
+  const uint64_t generation = ++fillGeneration_;
+  QPointer<dlgFileInfo> self(this);
+  QTextCursor end(text_->document());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t n = std::min(fillPiece, text.size() - at);
+    // Never split a UTF-8 character.
+    while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromUtf8(text.data() + at, qsizetype(n)));
+    at += n;
+    if (at < text.size()) {
+      DoEvents(1);
+      if (!self || fillGeneration_ != generation) return;
+    }
+  }
+  text_->moveCursor(QTextCursor::Start);
+}
+
 dlgFileInfo& dlgFileInfo::instance() {
   if (!openWindow()) openWindow() = new dlgFileInfo();
   return *openWindow();
@@ -116,15 +150,7 @@ dlgFileInfo& dlgFileInfo::instance() {
 dlgFileInfo* dlgFileInfo::current() { return openWindow().data(); }
 
 bool ShowHeaderListing(const std::string& path, bool quiet) {
-  headerlisting::Options opt;
-  const QLocale locale;
-  opt.formatDate = [locale](std::time_t t) {
-    return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(t)).date(), QLocale::ShortFormat).toStdString();
-  };
-  opt.formatTime = [locale](std::time_t t) {
-    return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(t)).time(), QLocale::LongFormat).toStdString();
-  };
-  const headerlisting::Listing l = headerlisting::ShowDetailFileInfo(path, opt);
+  const headerlisting::Listing l = headerlisting::ShowDetailFileInfo(path);
   if (!l.exists || !l.opened) return false;
   if (quiet) return l.result;
   dlgFileInfo& w = dlgFileInfo::instance();
@@ -133,9 +159,9 @@ bool ShowHeaderListing(const std::string& path, bool quiet) {
   w.EditField1().clear();
   const QString title = QString::fromStdString(l.title).trimmed();
   if (!title.isEmpty()) w.setWindowTitle(title);
-  w.EditField1().setPlainText(QString::fromUtf8(l.text.data(), qsizetype(l.text.size())));
   w.show();
   w.raise();
+  w.fill(l.text);
   return l.result;
 }
 

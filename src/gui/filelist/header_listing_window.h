@@ -3,6 +3,7 @@
 // plain text in a fixed-width font, with the verdict of its checks below.
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -20,6 +21,10 @@ class dlgFileInfo : public QWidget {
   QLabel& StaticText1() const { return *status_; }
 
   void PushButton1_Action();
+  // Puts the listing text into the text area.
+  void fill(const std::string& text);
+  // Bytes of the listing put in at a time.
+  static inline size_t fillPiece = size_t(1) << 20;
 
   // The open window, or a new one when none is open.
   static dlgFileInfo& instance();
@@ -29,6 +34,7 @@ class dlgFileInfo : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void Event_Open();
@@ -36,6 +42,7 @@ class dlgFileInfo : public QWidget {
   QPlainTextEdit* text_ = nullptr;
   QLabel* status_ = nullptr;
   bool opened_ = false;
+  uint64_t fillGeneration_ = 0;
 };
 
 // Lists the file at path. Unless quiet, the listing window shows the text,

@@ -13,6 +13,7 @@
 
 #include "../mainwindow/window_fixture.h"
 #include "core/filelist/file_list.h"
+#include "core/filelist/header_listing.h"
 #include "core/filelist/read_both.h"
 #include "core/playback/wav_play_module.h"
 #include "fake_sound.h"
@@ -497,6 +498,36 @@ TEST(HeaderListingWindow, InfoButtonListsTheSelectedLockedRow) {
   ASSERT_NE(dlgFileInfo::current(), nullptr);
   EXPECT_EQ(dlgFileInfo::current()->windowTitle(), QStringLiteral("ro.wav"));
   EXPECT_TRUE(dlgFileInfo::current()->EditField1().toPlainText().contains(QStringLiteral("Read-Only")));
+  dlgFileInfo::current()->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeaderListingWindow, ALongListingArrivesWholeInPieces) {
+  ListTest t;
+  // Many cue points make a listing of many lines.
+  QByteArray cue("cue ");
+  const int points = 3000;
+  QByteArray body;
+  auto u32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  u32(body, points);
+  for (int i = 0; i < points; ++i)
+    for (quint32 v : {quint32(i), quint32(i), 0x61746164u, 0u, 0u, quint32(i)}) u32(body, v);
+  u32(cue, quint32(body.size()));
+  cue.append(body);
+  const std::string path = t.write("cues.wav", wavBytes(1, 16, 4000, 44100, cue));
+  const std::string want = headerlisting::ShowDetailFileInfo(path).text;
+  ASSERT_GT(want.size(), 100000u);
+  const size_t piece = dlgFileInfo::fillPiece;
+  dlgFileInfo::fillPiece = 4093;  // odd, so pieces end anywhere
+  t.list->ShowDetailFileInfo(path, false);
+  dlgFileInfo::fillPiece = piece;
+  ASSERT_NE(dlgFileInfo::current(), nullptr);
+  EXPECT_EQ(dlgFileInfo::current()->EditField1().toPlainText().toStdString(), want);
   dlgFileInfo::current()->close();
 }
 
