@@ -10,7 +10,10 @@
 namespace tevral {
 
 // Controls are addressed by their name in the main window ("edtRootKey",
-// "btnLoopOnOff", ...), so a control has one source of truth: its widget.
+// "btnLoopOnOff", ...), or in another window with the window's name in front
+// ("dlgNewVennor.chkBoxReduceChunks"), so a control has one source of truth:
+// its widget. A control of a window that is not open reads as nothing; a
+// name that no window's tables hold is a programming error.
 using ControlId = std::string_view;
 
 enum class Answer { None, Yes, No, Cancel, Ok };
@@ -25,7 +28,7 @@ struct Question {
 struct Editor {
   virtual ~Editor() = default;
 
-  // Text of a field, label or menu; "" for an unknown control.
+  // Text of a field, label or menu; "" for a control of a closed window.
   virtual std::string text(ControlId id) const = 0;
   virtual void setText(ControlId id, std::string_view value) = 0;
   // Toggle buttons and check boxes. Setting never runs the control's handler.

@@ -371,7 +371,7 @@ bool fnc_DiskOP_TruncateTool(const std::string& path, std::string* error) try {
 bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplInstBeforeData,
                                             std::string* error) {
   tevral::Editor& ed = tevral::editor();
-  const bool reduce = ed.enabled("chkBoxReduceChunks") && ed.value("chkBoxReduceChunks");
+  const bool reduce = ed.enabled("dlgNewVennor.chkBoxReduceChunks") && ed.value("dlgNewVennor.chkBoxReduceChunks");
   return fnc_DiskOP_HeaderInRichtigeReihenfolge(path, smplInstBeforeData, reduce, error);
 }
 

@@ -1,7 +1,11 @@
 #include "gui/controls/controls.h"
 
+#include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace tevral::gui {
 
@@ -53,16 +57,95 @@ EventArgs painting(QPainter& p) {
   return a;
 }
 
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Raised for every control alike, whatever its class.
+constexpr std::string_view kCommonEvents[] = {"Open", "GotFocus", "LostFocus", "MouseEnter", "MouseExit", "MouseMove"};
+
+bool isCommon(std::string_view event) {
+  return std::find(std::begin(kCommonEvents), std::end(kCommonEvents), event) != std::end(kCommonEvents);
+}
+
+// Delivers the common events of one control's widget; owned by the widget.
+class CommonEvents final : public QObject {
+ public:
+  CommonEvents(Control& c, QWidget& w) : QObject(&w), c_(c) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::FocusIn: raise("GotFocus"); break;
+      case QEvent::FocusOut: raise("LostFocus"); break;
+      case QEvent::Enter: raise("MouseEnter"); break;
+      case QEvent::Leave: raise("MouseExit"); break;
+      case QEvent::MouseMove: {
+        if (c_.ownsEvent("MouseMove")) break;
+        auto* m = static_cast<QMouseEvent*>(e);
+        c_.fire("MouseMove", at(m));
+        break;
+      }
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  void raise(std::string_view event) {
+    if (!c_.ownsEvent(event)) c_.fire(event);
+  }
+  Control& c_;
+};
+
 }  // namespace
 
 // ---- Control ------------------------------------------------------------
 
+bool Control::ownsEvent(std::string_view event) const {
+  for (auto e : events())
+    if (e == event) return true;
+  return false;
+}
+
 bool Control::attach(std::string_view event, Handler h) {
-  bool known = false;
-  for (auto e : events()) known = known || e == event;
-  if (!known || !h) return false;
+  if (!h) return false;
+  const bool own = ownsEvent(event);
+  if (!own && !isCommon(event)) return false;
+  QWidget* w = widget();
+  if (!own && event != "Open" && !w) return false;
   handlers_[std::string(event)] = std::move(h);
+  if (!own && w) watchCommonEvents();
+  if (event == "MouseMove" && w) w->setMouseTracking(true);
   return true;
+}
+
+void Control::watchCommonEvents() {
+  if (watching_) return;
+  QWidget* w = widget();
+  watching_ = true;
+  w->installEventFilter(new CommonEvents(*this, *w));
+}
+
+void Control::setToolTip(std::string_view title, std::string_view body) {
+  tipTitle_ = std::string(title);
+  tipBody_ = std::string(body);
+  QWidget* w = widget();
+  if (!w) return;
+  if (tipBody_.empty()) {
+    w->setToolTip(qs(tipTitle_).replace('\r', '\n'));
+    return;
+  }
+  auto html = [](const std::string& t) { return qs(t).toHtmlEscaped().replace('\r', "<br>").replace('\n', "<br>"); };
+  w->setToolTip("<b>" + html(tipTitle_) + "</b><br><br>" + html(tipBody_));
+}
+
+std::string Control::toolTipText() const { return tipBody_.empty() ? tipTitle_ : tipTitle_ + "\r\r" + tipBody_; }
+
+void Control::setMouseCursor(Qt::CursorShape shape) {
+  if (QWidget* w = widget()) w->setCursor(shape);
+}
+
+void Control::resetMouseCursor() {
+  if (QWidget* w = widget()) w->unsetCursor();
 }
 
 bool Control::hasHandler(std::string_view event) const { return handlers_.find(event) != handlers_.end(); }
@@ -122,6 +205,36 @@ void BevelButton::setPicture(const QPixmap& p) {
   icon_ = p;
   setIcon(p.isNull() ? QIcon() : QIcon(p));
   if (!p.isNull()) setIconSize(p.size() / p.devicePixelRatio());
+}
+
+void BevelButton::AddRow(std::string_view text) {
+  if (!menu_) {
+    menu_ = new QMenu(this);
+    setMenu(menu_);
+    // The button face still presses the button; the arrow opens the menu.
+    setPopupMode(QToolButton::MenuButtonPopup);
+    if (menuValue_ < 0) menuValue_ = 0;
+  }
+  QAction* a = menu_->addAction(qs(text));
+  const int row = int(menu_->actions().size()) - 1;
+  a->setCheckable(true);
+  a->setChecked(row == menuValue_);
+  connect(a, &QAction::triggered, this, [this, row] {
+    menuValue_ = row;
+    const auto acts = menu_->actions();
+    for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == row);
+  });
+}
+
+void BevelButton::DeleteAllRows() {
+  if (menu_) menu_->clear();
+}
+
+int BevelButton::rowCount() const { return menu_ ? int(menu_->actions().size()) : 0; }
+
+std::string BevelButton::rowText(int i) const {
+  if (!menu_ || i < 0 || i >= rowCount()) return {};
+  return menu_->actions().at(i)->text().toStdString();
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {
@@ -281,6 +394,350 @@ void DisclosureTriangle::setValue(bool on) {
 ProgressWheel::ProgressWheel(QWidget* parent) : QProgressBar(parent) {
   setRange(0, 0);
   setTextVisible(false);
+}
+
+// ---- PushButton ---------------------------------------------------------------
+
+PushButton::PushButton(QWidget* parent) : QPushButton(parent) {
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] {
+    fire("Action");
+    fire("Pressed");
+  });
+}
+
+void PushButton::setDefaultButton(bool on) {
+  default_ = on;
+  setDefault(on);
+}
+
+void PushButton::setCancelButton(bool on) { cancel_ = on; }
+
+void PushButton::press() {
+  if (isEnabled() && isVisibleTo(window())) click();
+}
+
+void PushButton::mousePressEvent(QMouseEvent* e) {
+  if (fire("MouseDown", at(e))) return;
+  QPushButton::mousePressEvent(e);
+}
+
+// ---- Listbox --------------------------------------------------------------------
+
+Listbox::Listbox(QWidget* parent) : QTreeWidget(parent) {
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setColumnCount(1);
+  setHeaderHidden(true);
+  header()->setSortIndicatorShown(false);
+  header()->setStretchLastSection(false);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (!quiet_) fire("Change");
+  });
+}
+
+QTreeWidgetItem* Listbox::item(int row) const { return row >= 0 && row < topLevelItemCount() ? topLevelItem(row) : nullptr; }
+
+namespace {
+std::vector<std::string> splitList(std::string_view s, std::string_view seps) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i <= s.size()) {
+    size_t j = s.find_first_of(seps, i);
+    if (j == std::string_view::npos) j = s.size();
+    std::string part(s.substr(i, j - i));
+    while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    out.push_back(part);
+    i = j + 1;
+  }
+  return out;
+}
+}  // namespace
+
+void Listbox::setColumns(int count) {
+  setColumnCount(std::max(1, count));
+  applyWidths();
+}
+
+void Listbox::setHeadings(std::string_view tabSeparated) {
+  if (tabSeparated.empty()) {
+    setHeaderHidden(true);
+    return;
+  }
+  const auto parts = splitList(tabSeparated, "\t");
+  if (int(parts.size()) > columnCount()) setColumnCount(int(parts.size()));
+  QStringList labels;
+  for (const auto& p : parts) labels << qs(p);
+  setHeaderLabels(labels);
+  setHeaderHidden(false);
+}
+
+void Listbox::setColumnWidths(std::string_view widths) {
+  widths_ = widths.empty() ? std::vector<std::string>{} : splitList(widths, "\t,");
+  applyWidths();
+}
+
+void Listbox::applyWidths() {
+  if (widths_.empty()) return;
+  const int total = viewport()->width() > 0 ? viewport()->width() : width();
+  int used = 0;
+  std::vector<int> px(size_t(columnCount()), -1);
+  for (int c = 0; c < columnCount() && size_t(c) < widths_.size(); ++c) {
+    const std::string& w = widths_[size_t(c)];
+    if (w.empty() || w == "*") continue;
+    px[size_t(c)] = w.back() == '%' ? int(std::stod(w.substr(0, w.size() - 1)) * total / 100.0) : std::stoi(w);
+    used += px[size_t(c)];
+  }
+  int open = 0;
+  for (int v : px) open += v < 0;
+  for (int c = 0; c < columnCount(); ++c) {
+    int v = px[size_t(c)];
+    if (v < 0) v = open ? std::max(0, total - used) / open : 0;
+    setColumnWidth(c, v);
+  }
+}
+
+void Listbox::resizeEvent(QResizeEvent* e) {
+  QTreeWidget::resizeEvent(e);
+  applyWidths();
+}
+
+void Listbox::setMultipleSelection(bool on) {
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void Listbox::AddRow(std::string_view firstCell) { AddRow(std::vector<std::string>{std::string(firstCell)}); }
+
+void Listbox::AddRow(const std::vector<std::string>& cells) {
+  Quiet q(*this);
+  auto* it = new QTreeWidgetItem();
+  for (size_t c = 0; c < cells.size() && int(c) < columnCount(); ++c) it->setText(int(c), qs(cells[c]));
+  addTopLevelItem(it);
+}
+
+void Listbox::RemoveRow(int row) {
+  Quiet q(*this);
+  delete item(row);
+}
+
+void Listbox::DeleteAllRows() {
+  Quiet q(*this);
+  clear();
+}
+
+std::string Listbox::Cell(int row, int column) const {
+  const QTreeWidgetItem* it = item(row);
+  return it ? it->text(column).toStdString() : std::string{};
+}
+
+void Listbox::setCell(int row, int column, std::string_view text) {
+  if (QTreeWidgetItem* it = item(row); it && column >= 0 && column < columnCount()) it->setText(column, qs(text));
+}
+
+bool Listbox::CellBold(int row, int column) const {
+  const QTreeWidgetItem* it = item(row);
+  return it && it->font(column).bold();
+}
+
+void Listbox::setCellBold(int row, int column, bool on) {
+  if (QTreeWidgetItem* it = item(row)) {
+    QFont f = it->font(column);
+    f.setBold(on);
+    it->setFont(column, f);
+  }
+}
+
+bool Listbox::CellItalic(int row, int column) const {
+  const QTreeWidgetItem* it = item(row);
+  return it && it->font(column).italic();
+}
+
+void Listbox::setCellItalic(int row, int column, bool on) {
+  if (QTreeWidgetItem* it = item(row)) {
+    QFont f = it->font(column);
+    f.setItalic(on);
+    it->setFont(column, f);
+  }
+}
+
+void Listbox::setRowTextColor(int row, unsigned rgb) {
+  if (QTreeWidgetItem* it = item(row))
+    for (int c = 0; c < columnCount(); ++c) it->setForeground(c, QColor(QRgb(rgb | 0xff000000u)));
+}
+
+unsigned Listbox::rowTextColor(int row) const {
+  const QTreeWidgetItem* it = item(row);
+  if (!it) return 0;
+  const QBrush b = it->foreground(0);
+  return b.style() == Qt::NoBrush ? 0u : unsigned(b.color().rgb() & 0xffffffu);
+}
+
+QVariant Listbox::RowTag(int row) const {
+  const QTreeWidgetItem* it = item(row);
+  return it ? it->data(0, Qt::UserRole) : QVariant();
+}
+
+void Listbox::setRowTag(int row, const QVariant& tag) {
+  if (QTreeWidgetItem* it = item(row)) it->setData(0, Qt::UserRole, tag);
+}
+
+int Listbox::ListIndex() const {
+  for (int r = 0; r < topLevelItemCount(); ++r)
+    if (topLevelItem(r)->isSelected()) return r;
+  return -1;
+}
+
+void Listbox::setListIndex(int row) {
+  Quiet q(*this);
+  clearSelection();
+  if (QTreeWidgetItem* it = item(row)) {
+    it->setSelected(true);
+    setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+    scrollToItem(it);
+  }
+}
+
+bool Listbox::Selected(int row) const {
+  const QTreeWidgetItem* it = item(row);
+  return it && it->isSelected();
+}
+
+void Listbox::setSelected(int row, bool on) {
+  Quiet q(*this);
+  if (QTreeWidgetItem* it = item(row)) it->setSelected(on);
+}
+
+int Listbox::SelCount() const { return int(selectedItems().size()); }
+
+std::string Listbox::text() const {
+  const int r = ListIndex();
+  return r < 0 ? std::string{} : Cell(r, 0);
+}
+
+void Listbox::setSortColumn(int column) { sortColumn_ = std::clamp(column, 0, std::max(0, columnCount() - 1)); }
+
+void Listbox::Sort() {
+  Quiet q(*this);
+  sortItems(sortColumn_, Qt::AscendingOrder);
+}
+
+void Listbox::keyPressEvent(QKeyEvent* e) {
+  if (fire("KeyDown", keyed(e))) {
+    e->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(e);
+}
+
+void Listbox::mousePressEvent(QMouseEvent* e) {
+  if (fire("MouseDown", at(e))) return;
+  // Mouse events of a list arrive through its viewport, in its coordinates.
+  const QPoint p = e->position().toPoint();
+  if (QTreeWidgetItem* it = itemAt(p)) {
+    EventArgs a = at(e);
+    a.row = indexOfTopLevelItem(it);
+    a.column = columnAt(p.x());
+    if (fire("CellClick", a)) return;
+  }
+  QTreeWidget::mousePressEvent(e);
+}
+
+void Listbox::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTreeWidget::mouseDoubleClickEvent(e);
+  fire("DoubleClick", at(e));
+}
+
+// ---- RadioButton, UpDownArrows, ProgressBar, PopupMenu ------------------------------
+
+RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
+  connect(this, &QRadioButton::clicked, this, [this] { fire("Action"); });
+}
+
+void RadioButton::setValue(bool on) {
+  // Clearing the checked button of an exclusive group needs the group's leave.
+  if (!on && isChecked()) {
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
+    return;
+  }
+  setChecked(on);
+}
+
+UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {up_, down_}) {
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIconSize(QSize(6, 6));
+  }
+  setFocusPolicy(Qt::NoFocus);
+  connect(up_, &QToolButton::clicked, this, [this] {
+    fire("Up");
+    fire("ValueChanged");
+  });
+  connect(down_, &QToolButton::clicked, this, [this] {
+    fire("Down");
+    fire("ValueChanged");
+  });
+}
+
+void UpDownArrows::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  const int h = height() / 2;
+  up_->setGeometry(0, 0, width(), h);
+  down_->setGeometry(0, h, width(), height() - h);
+}
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
+  setTextVisible(false);
+  setRange(0, 100);
+  QProgressBar::setValue(0);
+}
+
+namespace {
+int toInt(long long v) { return int(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
+}  // namespace
+
+void ProgressBar::setNumber(long long v) { QProgressBar::setValue(std::clamp(toInt(v), minimum(), maximum())); }
+
+void ProgressBar::setMaximumValue(long long v) { setMaximum(std::max(minimum(), toInt(v))); }
+
+PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
+  // activated comes only from the user; a choice of the row already shown is no change.
+  connect(this, &QComboBox::activated, this, [this](int row) {
+    if (row == shown_) return;
+    shown_ = row;
+    fire("Change");
+  });
+}
+
+void PopupMenu::setText(std::string_view t) {
+  const int row = findText(qs(t));
+  if (row >= 0) setListIndex(row);
+}
+
+void PopupMenu::AddRow(std::string_view text) {
+  addItem(qs(text));
+  shown_ = currentIndex();
+}
+
+void PopupMenu::DeleteAllRows() {
+  clear();
+  shown_ = -1;
+}
+
+void PopupMenu::setListIndex(int row) {
+  setCurrentIndex(row >= 0 && row < count() ? row : -1);
+  shown_ = currentIndex();
 }
 
 }  // namespace tevral::gui

@@ -4,8 +4,18 @@
 // MouseDown that claims the drag, TextChange, timers off/single/repeating.
 // Setting a value in code never runs a handler, except for sliders and
 // scroll bars, whose ValueChanged also follows program changes.
+//
+// Besides its own events every control can deliver Open (once, after the
+// batch of rows that built it), and every control with a widget GotFocus,
+// LostFocus, MouseEnter, MouseExit and MouseMove; attaching one of these
+// switches on what it needs (mouse tracking for MouseMove).
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVariant>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +46,7 @@ struct EventArgs {
   KeyPress key;              // KeyDown
   int x = 0, y = 0;          // mouse events, control coordinates
   QPainter* painter = nullptr;  // Paint
+  int row = -1, column = -1;    // CellClick: the cell under the pointer
 };
 
 // A handler returns true to consume a key or claim a mouse press; other
@@ -53,6 +64,8 @@ class Control {
   virtual std::vector<std::string_view> events() const = 0;
   bool attach(std::string_view event, Handler h);
   bool hasHandler(std::string_view event) const;
+  // Drops every handler: nothing reaches a window that is going away.
+  void detachAll() { handlers_.clear(); }
   // Runs the handler of the event; false when none is attached.
   bool fire(std::string_view event, const EventArgs& args = {});
 
@@ -70,13 +83,35 @@ class Control {
   // a visible page.
   bool shown() const;
 
+  // A tooltip with a title shows the title bold above the body. Both stay
+  // readable as plain text; toolTipText() joins them the way the tables
+  // write them, title CR CR body.
+  void setToolTip(std::string_view title, std::string_view body = {});
+  const std::string& toolTipTitle() const { return tipTitle_; }
+  const std::string& toolTipBody() const { return tipBody_; }
+  std::string toolTipText() const;
+
+  // The mouse pointer over the control (handlers of MouseMove and MouseExit
+  // change it); resetMouseCursor() returns to the parent's pointer.
+  void setMouseCursor(Qt::CursorShape shape);
+  void resetMouseCursor();
+
+  // Whether the event is one the control's own class raises; the others that
+  // attach() takes are raised for every control alike.
+  bool ownsEvent(std::string_view event) const;
+
   std::string name;
+  std::string parentName;  // "" = the window
+  int tabIndex = 0;        // place in the focus chain among its siblings
   Rect design;            // inside the parent, in the parent's design size
   Size parentDesign;
   unsigned locks = LockLeft | LockTop;
 
  private:
+  void watchCommonEvents();
   std::map<std::string, Handler, std::less<>> handlers_;
+  std::string tipTitle_, tipBody_;
+  bool watching_ = false;
 };
 
 class BevelButton final : public QToolButton, public Control {
@@ -90,8 +125,16 @@ class BevelButton final : public QToolButton, public Control {
   void setText(std::string_view) override;
   bool value() const override { return isChecked(); }
   void setValue(bool on) override;
+  // MenuValue: the row of the pop-up menu the user chose last.
   long long number() const override { return menuValue_; }
   void setNumber(long long v) override { menuValue_ = v; }
+  // Pop-up menu rows; the first row makes the button a menu button. Choosing
+  // a row sets MenuValue and raises nothing.
+  void AddRow(std::string_view text);
+  void DeleteAllRows();
+  int rowCount() const;
+  std::string rowText(int i) const;
+  QMenu* menu() const { return menu_; }
   // The Icon: the picture object the button shows.
   void setPicture(const QPixmap& p) override;
   const QPixmap& picture() const { return icon_; }
@@ -105,11 +148,12 @@ class BevelButton final : public QToolButton, public Control {
   ButtonStyle style_;
   QPixmap icon_;
   long long menuValue_ = -1;
+  QMenu* menu_ = nullptr;
 };
 
 class Label final : public QLabel, public Control {
  public:
-  explicit Label(QWidget* parent = nullptr) : QLabel(parent) {}
+  explicit Label(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
   Kind kind() const override { return Kind::Label; }
   QObject* object() override { return this; }
   QWidget* widget() override { return this; }
@@ -153,7 +197,11 @@ class TextField final : public QLineEdit, public Control {
   Kind kind() const override { return Kind::TextField; }
   QObject* object() override { return this; }
   QWidget* widget() override { return this; }
-  std::vector<std::string_view> events() const override { return {"KeyDown", "TextChange", "LostFocus", "GotFocus"}; }
+  // SelChange and ValidationError are taken for the tables' sake: the field
+  // has no input mask and no selection event of its own, so neither is raised.
+  std::vector<std::string_view> events() const override {
+    return {"KeyDown", "TextChange", "LostFocus", "GotFocus", "SelChange", "ValidationError"};
+  }
   std::string text() const override { return QLineEdit::text().toStdString(); }
   void setText(std::string_view t) override { QLineEdit::setText(QString::fromUtf8(t.data(), qsizetype(t.size()))); }
  protected:
@@ -290,6 +338,183 @@ class ProgressWheel final : public QProgressBar, public Control {
   QObject* object() override { return this; }
   QWidget* widget() override { return this; }
   std::vector<std::string_view> events() const override { return {}; }
+};
+
+// A push button. Return in its window presses the default button, Escape
+// the cancel button (unless the focused control took the key). Action and
+// Pressed are the same user click under the two names the tables use.
+class PushButton final : public QPushButton, public Control {
+ public:
+  explicit PushButton(QWidget* parent = nullptr);
+  Kind kind() const override { return Kind::PushButton; }
+  QObject* object() override { return this; }
+  QWidget* widget() override { return this; }
+  std::vector<std::string_view> events() const override { return {"Action", "Pressed", "MouseDown"}; }
+  std::string text() const override { return QPushButton::text().toStdString(); }
+  void setText(std::string_view t) override { QPushButton::setText(QString::fromUtf8(t.data(), qsizetype(t.size()))); }
+  bool isDefaultButton() const { return default_; }
+  bool isCancelButton() const { return cancel_; }
+  void setDefaultButton(bool on);
+  void setCancelButton(bool on);
+  // A press as the user makes it: only an enabled, shown button reacts.
+  void press();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+// A list of rows with one or more columns. Rows, cells and the selection
+// changed by code raise nothing; Change follows the user's clicks and keys.
+// The Cell* paint, focus and compare events are taken so that a table can
+// name them, and are not raised: the list draws, sorts and compares its
+// rows itself (row text colour, Sort).
+class Listbox final : public QTreeWidget, public Control {
+ public:
+  explicit Listbox(QWidget* parent = nullptr);
+  Kind kind() const override { return Kind::Listbox; }
+  QObject* object() override { return this; }
+  QWidget* widget() override { return this; }
+  std::vector<std::string_view> events() const override {
+    return {"Change", "DoubleClick", "CellClick", "KeyDown", "MouseDown", "CellBackgroundPaint", "CellTextPaint",
+            "CellKeyDown", "CellGotFocus", "CellLostFocus", "CellAction", "CompareRows"};
+  }
+  // The first cell of the selected row (the first selected one); "" without selection.
+  std::string text() const override;
+  long long number() const override { return ListIndex(); }
+  void setNumber(long long v) override { setListIndex(int(v)); }
+
+  // Columns: count, tab-separated headings ("" = no heading row), widths as
+  // a tab- or comma-separated list of pixels, percentages ("25%") or "*".
+  void setColumns(int count);
+  void setHeadings(std::string_view tabSeparated);
+  void setColumnWidths(std::string_view widths);
+  void setMultipleSelection(bool on);
+
+  void AddRow(std::string_view firstCell);
+  void AddRow(const std::vector<std::string>& cells);
+  void RemoveRow(int row);
+  void DeleteAllRows();
+  int ListCount() const { return topLevelItemCount(); }
+  std::string Cell(int row, int column) const;
+  void setCell(int row, int column, std::string_view text);
+  bool CellBold(int row, int column) const;
+  void setCellBold(int row, int column, bool on);
+  bool CellItalic(int row, int column) const;
+  void setCellItalic(int row, int column, bool on);
+  // Text colour of every cell of the row (0xRRGGBB).
+  void setRowTextColor(int row, unsigned rgb);
+  unsigned rowTextColor(int row) const;
+  QVariant RowTag(int row) const;
+  void setRowTag(int row, const QVariant& tag);
+  // -1 = nothing selected.
+  int ListIndex() const;
+  void setListIndex(int row);
+  bool Selected(int row) const;
+  void setSelected(int row, bool on);
+  int SelCount() const;
+  // Sort column (HeadingIndex); Sort() puts the rows in its ascending order.
+  int SortColumn() const { return sortColumn_; }
+  void setSortColumn(int column);
+  void Sort();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QTreeWidgetItem* item(int row) const;
+  void applyWidths();
+  // Code that changes rows or the selection holds this: no Change.
+  struct Quiet {
+    explicit Quiet(Listbox& l) : l_(l), was_(l.quiet_) { l.quiet_ = true; }
+    ~Quiet() { l_.quiet_ = was_; }
+    Listbox& l_;
+    bool was_;
+  };
+  bool quiet_ = false;
+  int sortColumn_ = 0;
+  std::vector<std::string> widths_;
+};
+
+// Radio buttons are exclusive within their parent: choosing one clears the
+// others of the same group box or window.
+class RadioButton final : public QRadioButton, public Control {
+ public:
+  explicit RadioButton(QWidget* parent = nullptr);
+  Kind kind() const override { return Kind::RadioButton; }
+  QObject* object() override { return this; }
+  QWidget* widget() override { return this; }
+  std::vector<std::string_view> events() const override { return {"Action"}; }
+  std::string text() const override { return QRadioButton::text().toStdString(); }
+  void setText(std::string_view t) override { QRadioButton::setText(QString::fromUtf8(t.data(), qsizetype(t.size()))); }
+  bool value() const override { return isChecked(); }
+  void setValue(bool on) override;
+};
+
+// A pair of small arrows: Up and Down on the user's click. ValueChanged is
+// the tables' other name for either.
+class UpDownArrows final : public QWidget, public Control {
+ public:
+  explicit UpDownArrows(QWidget* parent = nullptr);
+  Kind kind() const override { return Kind::UpDownArrows; }
+  QObject* object() override { return this; }
+  QWidget* widget() override { return this; }
+  std::vector<std::string_view> events() const override { return {"Up", "Down", "ValueChanged"}; }
+  QToolButton* upButton() const { return up_; }
+  QToolButton* downButton() const { return down_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QToolButton* up_;
+  QToolButton* down_;
+};
+
+class ProgressBar final : public QProgressBar, public Control {
+ public:
+  explicit ProgressBar(QWidget* parent = nullptr);
+  Kind kind() const override { return Kind::ProgressBar; }
+  QObject* object() override { return this; }
+  QWidget* widget() override { return this; }
+  std::vector<std::string_view> events() const override { return {}; }
+  long long number() const override { return QProgressBar::value(); }
+  void setNumber(long long v) override;
+  long long Maximum() const { return maximum(); }
+  void setMaximumValue(long long v);
+};
+
+// A pop-up menu: the row shown is ListIndex. Change only when the user
+// chooses another row.
+class PopupMenu final : public QComboBox, public Control {
+ public:
+  explicit PopupMenu(QWidget* parent = nullptr);
+  Kind kind() const override { return Kind::PopupMenu; }
+  QObject* object() override { return this; }
+  QWidget* widget() override { return this; }
+  std::vector<std::string_view> events() const override { return {"Change"}; }
+  // The text of the row shown; setting it shows the first row of that text.
+  std::string text() const override { return currentText().toStdString(); }
+  void setText(std::string_view t) override;
+  long long number() const override { return currentIndex(); }
+  void setNumber(long long v) override { setListIndex(int(v)); }
+  void AddRow(std::string_view text);
+  void DeleteAllRows();
+  int ListCount() const { return count(); }
+  std::string List(int row) const { return itemText(row).toStdString(); }
+  QVariant RowTag(int row) const { return itemData(row); }
+  void setRowTag(int row, const QVariant& tag) { setItemData(row, tag); }
+  int ListIndex() const { return currentIndex(); }
+  void setListIndex(int row);
+
+ private:
+  int shown_ = -1;
 };
 
 }  // namespace tevral::gui

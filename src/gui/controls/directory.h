@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,11 +25,28 @@ struct ControlError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A control name that no window holds is a programming error. In debug and
+// test builds it throws ControlError; in a release build it is logged once
+// per name and the caller goes on with no control ("", false, 0).
+void unknownControl(std::string_view window, std::string_view name);
+
 class ControlDirectory {
  public:
   // Registers c under its name; a second control of the same name is refused.
   void add(Control* c);
+  // The control under name, or nullptr; never complains.
   Control* find(std::string_view name) const;
+  // Like find, for names a program writes: a name that is neither built
+  // nor expected goes to unknownControl().
+  Control* lookup(std::string_view name) const;
+  // Names of the window's tables that are not built yet (a batch still to
+  // come): looking them up gives nullptr without a complaint.
+  void expect(std::span<const std::string_view> names);
+  bool holds(std::string_view name) const { return find(name) || expected_.count(name); }
+  // Every name built or expected.
+  std::vector<std::string> names() const;
+  // What unknownControl() reports as the window.
+  std::string windowName = "window";
   // Like an accessor: the control under name as T, or ControlError.
   template <class T>
   T& get(std::string_view name) const {
@@ -51,6 +69,7 @@ class ControlDirectory {
  private:
   std::map<std::string, Control*, std::less<>> byName_;
   std::vector<Control*> order_;
+  std::set<std::string, std::less<>> expected_;
 };
 
 class HandlerRegistry {
@@ -72,8 +91,14 @@ using PictureSource = std::function<QPixmap(std::string_view)>;
 // values, then the events, each to the handler "<name>_<Event>". A row whose
 // parent is not built yet, a duplicate name, an event the control cannot
 // deliver or that has no handler stops the build with ControlError; the rows
-// after it are not built. No handler runs during the build.
+// after it are not built. No handler runs during the build. Once all rows
+// are built, the focus chain of the window follows the tab indices (within
+// each parent, creation order among equals) and each control of the batch
+// gets its Open event, in creation order.
 void buildControls(QWidget& window, ControlDirectory& dir, std::span<const ControlRow> rows,
                    const HandlerRegistry& handlers, const PictureSource& pictures);
+
+// Puts the focus chain of the directory's controls in tab-index order.
+void applyTabOrder(const ControlDirectory& dir);
 
 }  // namespace tevral::gui

@@ -47,18 +47,6 @@ double microsecondClock() {
   return double(duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// A stand-in for a picture that could not be loaded, so that one missing
-// icon does not take the whole window down.
-QPixmap placeholder(std::string_view name) {
-  QPixmap p(16, 16);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setPen(QColor(90, 90, 90));
-  g.drawRect(1, 1, 13, 13);
-  g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, qs(name.substr(0, 1)).toUpper());
-  return p;
-}
-
 // Toggle buttons and their pictures, in the order of the full refresh.
 struct ToggleLook {
   std::string_view name;
@@ -99,21 +87,40 @@ constexpr ToggleLook kLoopEndButtons[] = {
     {"btn_loopendplusnullneu", "loopmove_plusnull_18x10"},
 };
 
+// Every control of the window's creation tables, in creation order.
+constexpr std::string_view kControlNames[] = {
+    "PagePanel1", "GroupBox6", "StaticText12", "ImageWell1", "Canvas12", "StaticText9", "StaticText10",
+    "BevelButton19", "GroupBox1", "disp_LoopInZoom", "Slider1", "Slider2", "GroupBox2", "edtSmplStart", "Canvas3",
+    "edtSmplEnd", "Canvas5", "Canvas7", "Canvas8", "edtSmplLength", "smplLockLength", "BevelButton3", "StaticText3",
+    "edtSmplXfade", "Canvas9", "btnXFLogTWE", "btnXFLinear", "btnXFLinearx2", "btnStart0x4", "btnEnd0x4",
+    "BevelButton11", "btnLogAddFade", "Canvas14", "Canvas15", "Canvas16", "btnXFadeCombi",
+    "btn_loopstartminusnullneu", "btn_loopstartplusneu", "btn_loopstartminusneu", "btn_loopstartplusnullneu",
+    "btn_loopendminusneu", "btn_loopendminusnullneu", "btn_loopendplusneu", "btn_loopendplusnullneu", "EditField1",
+    "BevelButton16", "GroupBox5", "gainchangebutton", "gainfieldtxt", "dcoffsetbtn", "invertaudiobtn",
+    "BevelButton17", "tlsminus3dBBtn", "tlspls3dBBtn", "Canvas13", "realdcoffsetbtn", "BevelButton20",
+    "BevelButton21", "autoapplywatermark", "txtWatermarkText", "StaticText8", "Separator10", "Separator11",
+    "serialSave", "writeInstInfos", "instFineTuneTEXT", "StaticText13", "instGainTEXT", "StaticText14",
+    "instLowNoteTEXT", "StaticText15", "instHighNoteTEXT", "StaticText16", "instLowVelocityTEXT", "StaticText17",
+    "normalizebutton", "instHighVelocityTEXT", "StaticText18", "bvlPrintHelpButton", "Canvas1", "ScrollBar1",
+    "btnrechts", "btnlinks", "btnstereo", "StaticText1", "StaticText2", "Timer2", "BevelButton6", "GroupBox3",
+    "edtCutPostion", "Canvas10", "BevelButton1", "StaticText4", "edtCutFadePostion", "Canvas11", "fadeinLockLength",
+    "btneditbtn", "btnLinOrLogFadeIn", "BevelButton22", "btnLoopOnOff", "GroupBox4", "BevelButton12", "StaticText5",
+    "btnWavelab", "BevelButton13", "StaticText7", "Separator5", "BevelButton14", "btnCTRLSHIFT", "BevelButton2",
+    "BevelButton4", "BevelButton5", "BevelButton7", "StaticText6", "edtRootKey", "Separator1", "btnBufferC",
+    "btnBufferB", "btnBufferA", "BevelButton8", "BevelButton9", "BevelButton10", "btnFileNext", "btnFilePrev",
+    "Separator2", "txtStatusText", "Separator3", "txtFileSize", "Separator4", "chkTruncateAtEnd",
+    "tmrStatusZeileClear", "Separator6", "DisclosureTriangle1", "Separator7", "btnAmRechnen", "tmrplaycursor",
+    "Separator8", "chk24to16Bit", "Separator9", "chkToMono", "BevelButton15", "clipledcnv", "btn_zoomheightminusneu",
+    "btn_zoomheighteinsneu", "btn_zoomheightplusneu", "btn_zoomResetneu", "btn_zoomwidthplusneu",
+    "btn_zoomwidtheinsneu", "btn_zoomwidthminusneu", "btn_fastzoom_s", "btn_fastzoom_e", "btn_fastzoom_s_x",
+    "btn_fastzoom_e_x", "btn_fastzoom_s_e", "btn_fastzoom_f_c", "clipledwarning",
+};
+
 QPixmap namedPicture(std::string_view name) { return Window1::pictureSource()(name); }
 
 }  // namespace
 
 // ---- construction ------------------------------------------------------------
-
-PictureSource& Window1::pictureSource() {
-  static PictureSource source = [](std::string_view name) {
-    QPixmap p = picture(name);
-    if (!p.isNull()) return p;
-    qWarning("picture \"%.*s\" could not be loaded", int(name.size()), name.data());
-    return placeholder(name);
-  };
-  return source;
-}
 
 namespace {
 std::vector<Window1::HandlerInstaller>& handlerInstallers() {
@@ -124,7 +131,8 @@ std::vector<Window1::HandlerInstaller>& handlerInstallers() {
 
 void Window1::addHandlerInstaller(HandlerInstaller install) { handlerInstallers().push_back(std::move(install)); }
 
-Window1::Window1() : QWidget(nullptr) {
+Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
+  dir_.expect(kControlNames);
   Layout();
   registerHandlers();
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
@@ -152,9 +160,16 @@ Window1::~Window1() {
 
 void Window1::Layout() {
   setWindowTitle("Tevral WAV");
-  resize(734, 457);
-  setMinimumSize(734, 457);
-  setMaximumSize(1468, 914);
+  // The sizes are those of the content area; the menu bar comes on top.
+  content_ = new QWidget(this);
+  content_->setObjectName("Window1Content");
+  setCentralWidget(content_);
+  setContentArea(*content_);
+  menuBar();
+  content_->setMinimumSize(734, 457);
+  content_->setMaximumSize(1468, 914);
+  content_->resize(734, 457);
+  resize(734, 457 + menuBar()->sizeHint().height());
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   dir_.windowDesign = {734, 457};
@@ -168,8 +183,6 @@ void Window1::CreateControls() {
   _CreateControls4();
   _CreateControls5();
 }
-
-void Window1::build(std::span<const ControlRow> rows) { buildControls(*this, dir_, rows, handlers_, pictureSource()); }
 
 void Window1::registerHandlers() {
   registerHandlersAB();
@@ -285,33 +298,35 @@ Window1& MainWindow() {
 
 // ---- engine seam ----------------------------------------------------------------
 
+// The seam names controls of any open window ("dlgNewVennor.chkBoxReduceChunks");
+// a plain name is one of this window's.
 std::string Window1::text(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c ? c->text() : std::string{};
 }
 void Window1::setText(ControlId id, std::string_view v) {
-  if (Control* c = find(id)) c->setText(v);
+  if (Control* c = resolveControl(id)) c->setText(v);
 }
 bool Window1::value(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c && c->value();
 }
 void Window1::setValue(ControlId id, bool on) {
-  if (Control* c = find(id)) c->setValue(on);
+  if (Control* c = resolveControl(id)) c->setValue(on);
 }
 long long Window1::number(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c ? c->number() : 0;
 }
 void Window1::setNumber(ControlId id, long long v) {
-  if (Control* c = find(id)) c->setNumber(v);
+  if (Control* c = resolveControl(id)) c->setNumber(v);
 }
 bool Window1::enabled(ControlId id) const {
-  Control* c = find(id);
+  Control* c = resolveControl(id);
   return c && c->enabled();
 }
 void Window1::setEnabled(ControlId id, bool on) {
-  if (Control* c = find(id)) c->setEnabledState(on);
+  if (Control* c = resolveControl(id)) c->setEnabledState(on);
 }
 
 void Window1::StatusZeile(std::string_view t) {
@@ -631,7 +646,7 @@ void Window1::DisclosureTriangle1_Action() {
 }
 
 void Window1::moveEvent(QMoveEvent* e) {
-  QWidget::moveEvent(e);
+  QMainWindow::moveEvent(e);
   const QPoint now = pos();
   if (dockedList_) dockedList_->move(dockedList_->pos() + (now - lastPos_));
   lastPos_ = now;
@@ -811,8 +826,7 @@ void Window1::Event_Close() {
 }
 
 void Window1::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  dir_.applyLocks();
+  QMainWindow::resizeEvent(e);
   // Qt reports every step of a drag; the rebuild waits until the size settles.
   Event_Resizing();
   if (resizeSettle_) resizeSettle_->start();
@@ -848,12 +862,13 @@ void Window1::keyPressEvent(QKeyEvent* e) {
 }
 
 void Window1::mousePressEvent(QMouseEvent* e) {
-  Event_MouseDown(int(e->position().x()), int(e->position().y()));
-  QWidget::mousePressEvent(e);
+  const QPointF at = content_->mapFrom(this, e->position());
+  Event_MouseDown(int(at.x()), int(at.y()));
+  QMainWindow::mousePressEvent(e);
 }
 
 void Window1::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
+  QMainWindow::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) Event_Deactivate();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// The main window: hub of the editor. Its controls live in its control
+// The main window: hub of the editor. A menu bar above, the content area
+// below in the creation tables' coordinates. Its controls live in its control
 // directory (the one source of truth for each), its engine-shared properties
 // in tevral::W1(); it implements the engine seam tevral::Editor through the
-// directory and installs itself as the editor while it exists.
+// window registry, so the engine reaches the controls of every open window,
+// and installs itself as the editor while it exists.
 
 #include <QByteArray>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -16,24 +20,24 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "gui/controls/control_window.h"
 #include "gui/controls/directory.h"
 
 namespace tevral::gui {
 
-class Window1 : public QWidget, public tevral::Editor {
+class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor {
  public:
   Window1();
   ~Window1() override;
   Window1(const Window1&) = delete;
   Window1& operator=(const Window1&) = delete;
 
-  // ---- control directory ----
-  ControlDirectory& directory() { return dir_; }
-  HandlerRegistry& handlers() { return handlers_; }
-  template <class T>
-  T& control(std::string_view name) const { return dir_.get<T>(name); }
-  // Where the builder and the looks take named pictures from.
-  static PictureSource& pictureSource();
+  // ---- control directory (directory(), handlers(), control<T>(), find(),
+  // pictureSource() come with ControlWindow) ----
+  // The area below the menu bar that holds the controls; mouse positions of
+  // the window's events are in its coordinates. The menu bar is menuBar().
+  QWidget* content() const { return content_; }
+  using ControlWindow::find;  // not QWidget::find(WId)
   // Handlers of other parts of the program: each installer runs in every new
   // window before its controls are built, so rows can name their events.
   using HandlerInstaller = std::function<void(Window1&, HandlerRegistry&)>;
@@ -199,20 +203,17 @@ class Window1 : public QWidget, public tevral::Editor {
   void _CreateControls3();
   void _CreateControls4();
   void _CreateControls5();
-  void build(std::span<const ControlRow> rows);
   void registerHandlers();
   // Each group of controls attaches its own handlers (handlers_<group>.cpp).
   void registerHandlersAB();
   void registerHandlersCD();
   void registerHandlersE();
   void installHooks();
-  Control* find(ControlId id) const { return dir_.find(id); }
   void setTimer2(TimerMode m);
   void setLit(bool lit);
   int64_t frameCount() const;
 
-  ControlDirectory dir_;
-  HandlerRegistry handlers_;
+  QWidget* content_ = nullptr;
   Editor* previousEditor_ = nullptr;
   QPointer<QWidget> dockedList_;
   QPoint lastPos_;

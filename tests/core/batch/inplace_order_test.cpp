@@ -70,8 +70,8 @@ TEST(ChunkOrder, TheOptimizedOrderInBothPlacements) {
 TEST(ChunkOrder, ReduceFollowsTheBatchWindowsBoxOnlyWhenEnabled) {
   for (bool enabled : {false, true}) {
     ScopedFakeEditor ed;
-    ed.setValue("chkBoxReduceChunks", true);
-    ed.setEnabled("chkBoxReduceChunks", enabled);
+    ed.setValue("dlgNewVennor.chkBoxReduceChunks", true);
+    ed.setEnabled("dlgNewVennor.chkBoxReduceChunks", enabled);
     TempWav t(sample264());
     ASSERT_TRUE(diskop::fnc_DiskOP_HeaderInRichtigeReihenfolge(t.path(), false));
     EXPECT_EQ(slurp(t.path()).size(), enabled ? 228u : 264u);

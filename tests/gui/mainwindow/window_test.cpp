@@ -19,8 +19,12 @@ TEST(Window1Frame, ConstructionBuildsTheDirectoryAndInstallsTheEditor) {
   gui::Window1& w = *t.w;
   EXPECT_EQ(&editor(), &w);
   EXPECT_EQ(w.windowTitle(), "Tevral WAV");
-  EXPECT_EQ(w.minimumSize(), QSize(734, 457));
-  EXPECT_EQ(w.maximumSize(), QSize(1468, 914));
+  // The sizes are the content area's; the menu bar sits above it.
+  EXPECT_EQ(w.content()->minimumSize(), QSize(734, 457));
+  EXPECT_EQ(w.content()->maximumSize(), QSize(1468, 914));
+  EXPECT_EQ(w.centralWidget(), w.content());
+  EXPECT_NE(w.menuBar(), nullptr);
+  EXPECT_EQ(w.control<Canvas>("Canvas1").parentWidget(), w.content());
   EXPECT_EQ(w.control<Timer>("Timer2").mode(), TimerMode::Multiple);
   EXPECT_EQ(w.control<Timer>("Timer2").period(), 300);
   EXPECT_EQ(w.control<Timer>("tmrStatusZeileClear").mode(), TimerMode::Off);
@@ -48,10 +52,34 @@ TEST(Window1Frame, SeamReadsAndWritesControlsByName) {
   EXPECT_FALSE(e.enabled("chkToMono"));
   e.setNumber("Timer2", 0);
   EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Off);
-  // Unknown names answer nothing and change nothing.
-  EXPECT_EQ(e.text("noSuchControl"), "");
-  EXPECT_FALSE(e.value("noSuchControl"));
-  e.setText("noSuchControl", "x");
+  // A misspelt name is a programming error: it fails loudly in this build.
+  EXPECT_THROW(e.text("noSuchControl"), ControlError);
+  EXPECT_THROW(e.value("edtSmplEnd_"), ControlError);
+  EXPECT_THROW(e.setText("noSuchControl", "x"), ControlError);
+  EXPECT_THROW(e.number("dlgNoSuchWindow.Slider1"), ControlError);
+  // A control of a window that is not open reads as nothing.
+  EXPECT_FALSE(e.value("dlgNewVennor.chkBoxReduceChunks"));
+}
+
+TEST(Window1Frame, SeamReachesTheControlsOfAnotherOpenWindow) {
+  WindowTest t;
+  struct Batch : QWidget, ControlWindow {
+    Batch() : ControlWindow("dlgNewVennor", *this) {
+      const ControlRow rows[] = {
+          {.name = "chkBoxReduceChunks", .kind = Kind::CheckBox, .rect = {0, 0, 80, 20}, .value = 1, .enabled = false}};
+      build(rows);
+    }
+  };
+  auto batch = std::make_unique<Batch>();
+  Editor& e = editor();
+  EXPECT_TRUE(e.value("dlgNewVennor.chkBoxReduceChunks"));
+  EXPECT_FALSE(e.enabled("dlgNewVennor.chkBoxReduceChunks"));
+  e.setEnabled("dlgNewVennor.chkBoxReduceChunks", true);
+  EXPECT_TRUE(batch->control<CheckBox>("chkBoxReduceChunks").isEnabled());
+  // The plain name is the main window's, which has no such control.
+  EXPECT_THROW(e.value("chkBoxReduceChunks"), ControlError);
+  batch.reset();
+  EXPECT_FALSE(e.value("dlgNewVennor.chkBoxReduceChunks"));
 }
 
 TEST(StatusLine, TrimsAndClears) {

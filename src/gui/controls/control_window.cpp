@@ -1,0 +1,131 @@
+#include "gui/controls/control_window.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <map>
+#include <set>
+
+#include "gui/app/pictures.h"
+
+namespace tevral::gui {
+
+namespace {
+
+// The program's windows: a qualified name outside this list is a typo.
+constexpr std::string_view kWindows[] = {"Window1",    "dlgFileList", "dlgFileInfo",  "dlgNewVennor",
+                                         "dlgSampleCD", "wndwPrefs",   "wndwUpdateMe", "wndwPleaseWait"};
+
+struct Registry {
+  std::map<std::string, ControlDirectory*, std::less<>> open;
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> known;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+bool programWindow(std::string_view name) {
+  for (auto w : kWindows)
+    if (w == name) return true;
+  return registry().known.count(name) || registry().open.count(name);
+}
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// A stand-in for a picture that could not be loaded, so that one missing
+// icon does not take a whole window down.
+QPixmap placeholder(std::string_view name) {
+  QPixmap p(16, 16);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setPen(QColor(90, 90, 90));
+  g.drawRect(1, 1, 13, 13);
+  g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, qs(name.substr(0, 1)).toUpper());
+  return p;
+}
+
+// Applies the locks whenever the content area changes size.
+class LockWatch final : public QObject {
+ public:
+  LockWatch(QWidget& area, const ControlDirectory& dir) : QObject(&area), dir_(dir) { area.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) dir_.applyLocks();
+    return false;
+  }
+
+ private:
+  const ControlDirectory& dir_;
+};
+
+}  // namespace
+
+ControlWindow::ControlWindow(std::string name, QWidget& window) : name_(std::move(name)), content_(&window) {
+  dir_.windowName = name_;
+  registry().open[name_] = &dir_;
+  lockWatch_ = new LockWatch(*content_, dir_);
+}
+
+ControlWindow::~ControlWindow() {
+  auto& r = registry();
+  auto it = r.open.find(name_);
+  if (it != r.open.end() && it->second == &dir_) r.open.erase(it);
+  for (auto& n : dir_.names()) r.known[name_].insert(n);
+  // Whatever the widgets raise while they are torn down reaches no handler.
+  for (Control* c : dir_.all()) c->detachAll();
+}
+
+void ControlWindow::setContentArea(QWidget& area) {
+  delete lockWatch_;
+  content_ = &area;
+  lockWatch_ = new LockWatch(area, dir_);
+}
+
+void ControlWindow::build(std::span<const ControlRow> rows) {
+  buildControls(*content_, dir_, rows, handlers_, pictureSource());
+}
+
+PictureSource& ControlWindow::pictureSource() {
+  static PictureSource source = [](std::string_view name) {
+    QPixmap p = picture(name);
+    if (!p.isNull()) return p;
+    qWarning("picture \"%.*s\" could not be loaded", int(name.size()), name.data());
+    return placeholder(name);
+  };
+  return source;
+}
+
+ControlDirectory* openWindow(std::string_view windowName) {
+  auto& r = registry();
+  auto it = r.open.find(windowName);
+  return it == r.open.end() ? nullptr : it->second;
+}
+
+void declareWindowControls(std::string_view windowName, std::span<const std::string_view> names) {
+  auto& set = registry().known[std::string(windowName)];
+  for (auto n : names) set.emplace(n);
+}
+
+Control* resolveControl(std::string_view id, std::string_view defaultWindow) {
+  std::string_view window = defaultWindow;
+  std::string_view name = id;
+  if (const size_t dot = id.find('.'); dot != std::string_view::npos) {
+    window = id.substr(0, dot);
+    name = id.substr(dot + 1);
+  }
+  if (ControlDirectory* dir = openWindow(window)) return dir->lookup(name);
+  // Closed: the caller reads nothing, but a name the window never had is
+  // still a mistake.
+  if (!programWindow(window)) {
+    unknownControl(window, name);
+    return nullptr;
+  }
+  auto& known = registry().known;
+  auto it = known.find(window);
+  if (it != known.end() && !it->second.empty() && !it->second.count(name)) unknownControl(window, name);
+  return nullptr;
+}
+
+}  // namespace tevral::gui
