@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,13 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QHeaderView>
-#include <QLabel>
+#include <QGuiApplication>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include "core/app/settings.h"
@@ -53,7 +47,10 @@ constexpr ControlRow kRows[] = {
                     "Doubleclick or ENTER loads the selected sample. \n\n"
                     "SPACEBAR plays a sample direct from disk without loop, 0 (zero) stops playback. DEL/BACKSPACE "
                     "moves a file to trash. You can undelete it by moving it back manually.",
-     .fontSize = 10, .events = "KeyDown DoubleClick Change", .columns = 4,
+     .fontSize = 10,
+     .events = "CellBackgroundPaint CellTextPaint CellKeyDown CellGotFocus MouseExit CellLostFocus MouseDown "
+               "LostFocus CellAction CellClick CompareRows KeyDown DoubleClick Change",
+     .columns = 4,
      .headings = "File\tLoop\tRoot Key\tSize", .columnWidths = "50%, 12.5%, 12.5%, 25%"},
     {.name = "AboutBtn", .kind = Kind::PushButton, .rect = {729, 272, 55, 22}, .locks = RB, .tabIndex = 1,
      .caption = "About", .fontSize = 10, .events = "Action"},
@@ -105,34 +102,6 @@ constexpr ControlRow kRows[] = {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-QString tipOf(const ControlRow& r) {
-  if (r.tooltip.empty()) return {};
-  if (r.tooltipBody.empty()) return qs(r.tooltip);
-  return qs(r.tooltip) + QStringLiteral("\n\n") + qs(r.tooltipBody);
-}
-
-// The list box: its own key and double-click handling first hands the event
-// to the window, then does what a list does (arrows move the selection).
-class FileListBox final : public QTreeWidget {
- public:
-  explicit FileListBox(dlgFileList* owner) : QTreeWidget(owner), owner_(owner) {}
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    owner_->ListBox1_KeyDown(keyPressOf(*e));
-    QTreeWidget::keyPressEvent(e);
-    // The key was the list's; the window must not forward it a second time.
-    e->accept();
-  }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    QTreeWidget::mouseDoubleClickEvent(e);
-    owner_->ListBox1_DoubleClick(e->modifiers() & Qt::ShiftModifier);
-  }
-
- private:
-  dlgFileList* owner_;
-};
-
 QPointer<dlgFileList>& theList() {
   static QPointer<dlgFileList> list;
   return list;
@@ -161,12 +130,15 @@ FileListPlatform defaultPlatform(Window1& main) {
 
 std::span<const ControlRow> dlgFileList::rows() { return kRows; }
 
-dlgFileList::dlgFileList(Window1& main) : QWidget(nullptr, Qt::Window), main_(main) {
+dlgFileList::dlgFileList(Window1& main)
+    : QWidget(nullptr, Qt::Window), ControlWindow("dlgFileList", *this), main_(main) {
   platform = defaultPlatform(main);
+  // Layout
   setWindowTitle(QStringLiteral("File list"));
   resize(kDesign.width, kDesign.height);
   setMinimumSize(700, 100);
   setMaximumSize(32000, 32000);
+  dir_.windowDesign = kDesign;
   CreateControls();
   // Event_Open: WAV files and folders may be dropped here.
   setAcceptDrops(true);
@@ -178,142 +150,57 @@ dlgFileList::~dlgFileList() {
   ::Window1::saveHooks().RefreshList = nullptr;
 }
 
+void dlgFileList::registerHandlers() {
+  auto& h = handlers();
+  auto none = [](const EventArgs&) { return false; };
+  // The list draws, colours (read-only rows red), sorts and compares its
+  // rows itself; these events change nothing.
+  for (const char* e : {"CellBackgroundPaint", "CellTextPaint", "CellKeyDown", "CellGotFocus", "MouseExit",
+                        "CellLostFocus", "MouseDown", "LostFocus", "CellAction", "CellClick", "CompareRows"})
+    h.on(std::string("ListBox1_") + e, none);
+  h.on("ListBox1_KeyDown", [this](const EventArgs& a) { return ListBox1_KeyDown(a.key); });
+  h.on("ListBox1_DoubleClick", [this](const EventArgs&) {
+    ListBox1_DoubleClick(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+    return false;
+  });
+  h.on("ListBox1_Change", [this](const EventArgs&) {
+    ListBox1_Change();
+    return false;
+  });
+  auto action = [&h](const char* key, auto method) {
+    h.on(key, [method](const EventArgs&) {
+      method();
+      return false;
+    });
+  };
+  action("AboutBtn_Action", [this] { AboutBtn_Action(); });
+  action("PushButton1_Action", [this] { PushButton1_Action(); });
+  action("PushButton2_Action", [this] { PushButton2_Action(); });
+  action("toQuenby_Action", [this] { toQuenby_Action(); });
+  action("btnInfoDlgFileList_Action", [this] { btnInfoDlgFileList_Action(); });
+  action("btnRootkeyRegister_Action", [this] { btnRootkeyRegister_Action(); });
+  action("toMarlith_Action", [this] { toMarlith_Action(); });
+  action("chekboxAutoPlay_Action", [this] { chekboxAutoPlay_Action(); });
+  action("chkAutoRefresh_Action", [this] { chkAutoRefresh_Action(); });
+}
+
 void dlgFileList::CreateControls() {
-  QFont font = QApplication::font();
-  font.setPointSize(10);
-  for (const ControlRow& r : kRows) {
-    QWidget* w = nullptr;
-    switch (r.kind) {
-      case Kind::Listbox: {
-        auto* l = new FileListBox(this);
-        l->setColumnCount(r.columns);
-        l->setHeaderLabels(qs(r.headings).split(QLatin1Char('\t')));
-        l->setRootIsDecorated(false);
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
-        l->setSelectionBehavior(QAbstractItemView::SelectRows);
-        l->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        l->setDragEnabled(false);
-        l->setUniformRowHeights(true);
-        l->setSortingEnabled(true);
-        l->sortByColumn(0, Qt::AscendingOrder);
-        QObject::connect(l, &QTreeWidget::itemSelectionChanged, this, [this] { ListBox1_Change(); });
-        list_ = l;
-        w = l;
-        break;
-      }
-      case Kind::PushButton: {
-        auto* b = new QPushButton(qs(r.caption), this);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons_.push_back(b);
-        w = b;
-        break;
-      }
-      case Kind::CheckBox: {
-        auto* c = new QCheckBox(qs(r.caption), this);
-        c->setChecked(r.value != 0);
-        (r.name == "chkAutoRefresh" ? autoRefresh_ : autoPlay_) = c;
-        w = c;
-        break;
-      }
-      case Kind::Separator: {
-        auto* f = new QFrame(this);
-        f->setFrameShape(QFrame::HLine);
-        f->setFrameShadow(QFrame::Sunken);
-        separator_ = f;
-        w = f;
-        break;
-      }
-      case Kind::Label: {
-        auto* l = new QLabel(this);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(r.multiline);
-        l->setTextInteractionFlags(Qt::NoTextInteraction);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        status_ = l;
-        w = l;
-        break;
-      }
-      case Kind::ProgressBar: {
-        auto* p = new QProgressBar(this);
-        p->setRange(r.minimum, r.maximum);
-        p->setValue(r.value);
-        p->setTextVisible(false);
-        bar_ = p;
-        w = p;
-        break;
-      }
-      default:
-        continue;
-    }
-    w->setObjectName(qs(r.name));
-    w->setFont(font);
-    w->setToolTip(tipOf(r));
-    w->setEnabled(r.enabled);
-    w->setVisible(r.visible);
-    w->setGeometry(r.rect.left, r.rect.top, r.rect.width, r.rect.height);
-    placed_.push_back({w, &r});
-  }
-  // Buttons and boxes run their handlers only for the user's clicks.
-  QObject::connect(&AboutBtn(), &QPushButton::clicked, this, [this] { AboutBtn_Action(); });
-  QObject::connect(&PushButton1(), &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-  QObject::connect(&PushButton2(), &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-  QObject::connect(&toQuenby(), &QPushButton::clicked, this, [this] { toQuenby_Action(); });
-  QObject::connect(&btnInfoDlgFileList(), &QPushButton::clicked, this, [this] { btnInfoDlgFileList_Action(); });
-  QObject::connect(&btnRootkeyRegister(), &QPushButton::clicked, this, [this] { btnRootkeyRegister_Action(); });
-  QObject::connect(&toMarlith(), &QPushButton::clicked, this, [this] { toMarlith_Action(); });
-  QObject::connect(autoPlay_, &QCheckBox::clicked, this, [this] { chekboxAutoPlay_Action(); });
-  QObject::connect(autoRefresh_, &QCheckBox::clicked, this, [this] { chkAutoRefresh_Action(); });
-  QWidget* prev = nullptr;
-  for (auto& [w, r] : placed_) {
-    if (prev) QWidget::setTabOrder(prev, w);
-    prev = w;
-  }
-}
-
-QWidget* dlgFileList::controlNamed(std::string_view name) const {
-  for (const auto& [w, r] : placed_)
-    if (r->name == name) return w;
-  return nullptr;
-}
-
-void dlgFileList::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  const Size now{width(), height()};
-  for (auto& [w, r] : placed_) {
-    const Rect g = anchoredRect(r->rect, kDesign, now, r->locks);
-    w->setGeometry(g.left, g.top, g.width, g.height);
-  }
-  // The column shares follow the list's width.
-  const int lw = std::max(0, list_->width() - 2 * list_->frameWidth());
-  const double shares[] = {0.5, 0.125, 0.125};
-  for (int i = 0; i < 3; ++i) list_->setColumnWidth(i, int(lw * shares[i]));
+  registerHandlers();
+  build(kRows);
+  ListBox1().setSortColumn(0);
 }
 
 // ---- list contents ----------------------------------------------------------------
 
-int dlgFileList::rowCount() const { return list_->topLevelItemCount(); }
+int dlgFileList::rowCount() const { return ListBox1().ListCount(); }
 
-std::string dlgFileList::cellText(int row, int column) const {
-  const QTreeWidgetItem* it = list_->topLevelItem(row);
-  return it ? ss(it->text(column)) : std::string();
-}
+std::string dlgFileList::cellText(int row, int column) const { return ListBox1().Cell(row, column); }
 
-bool dlgFileList::cellBold(int row) const {
-  const QTreeWidgetItem* it = list_->topLevelItem(row);
-  return it && it->font(0).bold();
-}
+bool dlgFileList::cellBold(int row) const { return ListBox1().CellBold(row, 0); }
 
-bool dlgFileList::cellItalic(int row) const {
-  const QTreeWidgetItem* it = list_->topLevelItem(row);
-  return it && it->font(0).italic();
-}
+bool dlgFileList::cellItalic(int row) const { return ListBox1().CellItalic(row, 0); }
 
-std::string dlgFileList::selectedText() const {
-  const auto sel = list_->selectedItems();
-  return sel.isEmpty() ? std::string() : ss(sel.front()->text(0));
-}
+std::string dlgFileList::selectedText() const { return ListBox1().text(); }
 
 std::string dlgFileList::folderPath() const { return pathtofiles ? filelist::FolderPath(*pathtofiles) : std::string(); }
 
@@ -338,8 +225,10 @@ void dlgFileList::RefreshList() {
   setTimer2(false);
   intGeloopteFiles = 0;
   intNichtGeloopteFiles = 0;
-  list_->clear();
-  list_->setEnabled(false);
+  Listbox& list = ListBox1();
+  ProgressBar& bar = FilesGelooptStatusBar();
+  list.DeleteAllRows();
+  list.setEnabled(false);
 
   filelist::Scan scan;
   {
@@ -349,55 +238,47 @@ void dlgFileList::RefreshList() {
     // The looped-files bar shows how far the scan has come until its end.
     scan = filelist::ScanFolder(*pathtofiles, [&](int64_t done, int64_t total) {
       if (sincePump.elapsed() < 50) return;
-      bar_->setMaximum(int(std::min<int64_t>(total, INT32_MAX)));
-      bar_->setValue(int(std::min<int64_t>(done, INT32_MAX)));
-      bar_->setVisible(true);
+      bar.setMaximumValue(total);
+      bar.setNumber(done);
+      bar.setVisible(true);
       DoEvents(1);
       sincePump.restart();
     });
   }
 
   const std::string& loaded = wavedit::S().LongFilename;
-  const bool bold = autoRefresh_->isChecked();
-  list_->setSortingEnabled(false);
-  QList<QTreeWidgetItem*> items;
+  const bool bold = chkAutoRefresh().value();
   for (size_t i = 0; i < scan.rows.size(); ++i) {
     const filelist::Row& r = scan.rows[i];
-    auto* it = new QTreeWidgetItem(QStringList{qs(r.file), qs(r.loop), qs(r.rootKey), qs(r.size)});
-    QFont f = it->font(0);
-    f.setItalic(r.locked);
+    list.AddRow({r.file, r.loop, r.rootKey, r.size});
+    const int row = list.ListCount() - 1;
     if (filelist::IsLoadedFile(*pathtofiles, r.file, loaded)) {
-      f.setBold(bold);
-      currentlyselected = int64_t(i);
+      if (bold) list.setCellBold(row, 0, true);
+      currentlyselected = int64_t(row);
     }
-    it->setFont(0, f);
+    list.setCellItalic(row, 0, r.locked);
     // A write-protected file's row is red in every column.
-    const QColor colour = r.locked ? QColor(255, 0, 0) : QColor(0, 0, 0);
-    for (int c = 0; c < 4; ++c) it->setForeground(c, colour);
-    items.push_back(it);
+    list.setRowTextColor(row, r.locked ? 0xFF0000u : 0x000000u);
   }
-  list_->addTopLevelItems(items);
   intGeloopteFiles = scan.looped;
   intNichtGeloopteFiles = scan.notLooped;
   const int64_t listed = intGeloopteFiles + intNichtGeloopteFiles;
   if (listed > 0) {
-    bar_->setMaximum(int(std::min<int64_t>(listed, INT32_MAX)));
-    bar_->setValue(int(std::min<int64_t>(intGeloopteFiles, INT32_MAX)));
-    bar_->setVisible(true);
+    bar.setMaximumValue(listed);
+    bar.setNumber(intGeloopteFiles);
+    bar.setVisible(true);
   } else {
-    bar_->setVisible(false);
-    bar_->setMaximum(100);
-    bar_->setValue(0);
+    bar.setVisible(false);
+    bar.setMaximumValue(100);
+    bar.setNumber(0);
   }
-  list_->setSortingEnabled(true);
-  list_->sortItems(list_->header()->sortIndicatorSection(), list_->header()->sortIndicatorOrder());
-  list_->clearSelection();
-  list_->setEnabled(true);
+  list.Sort();
+  list.setEnabled(true);
 
   std::vector<std::string> texts;
   for (int i = 0; i < rowCount(); ++i) texts.push_back(cellText(i, 0));
   const int64_t p = filelist::FindLoadedRow(texts, *pathtofiles, loaded);
-  status_->setText(qs(filelist::StatusText(rowCount(), scan.totalBytes)));
+  StaticText1().setText(filelist::StatusText(rowCount(), scan.totalBytes));
   setWindowTitle(qs(filelist::TitleText(p, rowCount())));
   setTimer2(true);
   main_.wndwCloseWaitDialog();
@@ -436,7 +317,7 @@ void dlgFileList::LoadNextFile() {
   if (found >= 0) currentlyselected = found;
   const int64_t target = filelist::StepRow(currentlyselected, rowCount(), true);
   main_.einlesen(rowPath(cellText(int(target), 0)));
-  if (autoRefresh_->isChecked()) RefreshList();
+  if (chkAutoRefresh().value()) RefreshList();
 }
 
 void dlgFileList::LoadPrevFile() {
@@ -447,7 +328,7 @@ void dlgFileList::LoadPrevFile() {
   if (found >= 0) currentlyselected = found;
   const int64_t target = filelist::StepRow(currentlyselected, rowCount(), false);
   main_.einlesen(rowPath(cellText(int(target), 0)));
-  if (autoRefresh_->isChecked()) RefreshList();
+  if (chkAutoRefresh().value()) RefreshList();
 }
 
 // ---- playing from disk -------------------------------------------------------------
@@ -526,7 +407,7 @@ bool dlgFileList::ListBox1_KeyDown(const KeyPress& key) {
       ShowDetailFileInfo(path, false);
     } else {
       main_.einlesen(path);
-      if (autoRefresh_->isChecked()) RefreshList();
+      if (chkAutoRefresh().value()) RefreshList();
       main_.show();
       main_.raise();
       main_.activateWindow();
@@ -552,7 +433,7 @@ void dlgFileList::ListBox1_DoubleClick(bool shift) {
     return;
   }
   main_.einlesen(rowPath(sel));
-  if (autoRefresh_->isChecked()) RefreshList();
+  if (chkAutoRefresh().value()) RefreshList();
   main_.show();
   main_.raise();
   main_.activateWindow();
@@ -562,10 +443,10 @@ void dlgFileList::ListBox1_Change() {
   const std::string sel = selectedText();
   if (!sel.empty()) {
     btnInfoDlgFileList().setVisible(true);
-    if (autoPlay_->isChecked() && pathtofiles) PlayTheFile(rowPath(sel));
+    if (chekboxAutoPlay().value() && pathtofiles) PlayTheFile(rowPath(sel));
   } else {
     btnInfoDlgFileList().setVisible(false);
-    if (autoPlay_->isChecked() && esspieltwas) StopTheFile();
+    if (chekboxAutoPlay().value() && esspieltwas) StopTheFile();
   }
 }
 
@@ -703,7 +584,8 @@ bool dlgFileList::Event_CancelClose(bool quitting) {
 }
 
 void dlgFileList::keyPressEvent(QKeyEvent* e) {
-  Event_KeyDown(keyPressOf(*e));
+  // A key typed in the list was the list's: it acted or was forwarded there.
+  if (focusWidget() != &ListBox1()) Event_KeyDown(keyPressOf(*e));
   e->accept();
 }
 
@@ -751,8 +633,8 @@ dlgFileList& InstallFileList(Window1& main) {
   };
   s.loadFile = [list](const std::string& file) { list->leglosliesein(file); };
   s.fileList = [list]() -> QWidget* { return list; };
-  s.setAutoRefresh = [list](bool on) { list->chkAutoRefresh().setChecked(on); };
-  s.autoRefresh = [list] { return list->chkAutoRefresh().isChecked(); };
+  s.setAutoRefresh = [list](bool on) { list->chkAutoRefresh().setValue(on); };
+  s.autoRefresh = [list] { return list->chkAutoRefresh().value(); };
   ::Window1::saveHooks().RefreshList = [list] { list->RefreshList(); };
   // From now on every summary goes through the cache.
   readBoth::state().UseCache = true;

@@ -15,14 +15,8 @@
 #include <vector>
 
 #include "gui/controls/control_row.h"
+#include "gui/controls/control_window.h"
 #include "gui/controls/keys.h"
-
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTreeWidget;
 
 namespace tevral::gui {
 
@@ -47,8 +41,9 @@ struct FileListPlatform {
 inline constexpr std::string_view kQuenbySetting = "QuenbyExecutable";
 inline constexpr std::string_view kMarlithSetting = "MarlithExecutable";
 
-class dlgFileList : public QWidget {
+class dlgFileList : public QWidget, public ControlWindow {
  public:
+  using ControlWindow::find;  // QWidget has a find(WId) of its own
   explicit dlgFileList(Window1& main);
   ~dlgFileList() override;
 
@@ -60,21 +55,19 @@ class dlgFileList : public QWidget {
   bool esspieltwas = false;                // a file was started from the list
 
   // ---- controls ----
-  QTreeWidget& ListBox1() const { return *list_; }
-  QPushButton& AboutBtn() const { return *button(0); }
-  QFrame& Separator1() const { return *separator_; }
-  QLabel& StaticText1() const { return *status_; }
-  QPushButton& PushButton1() const { return *button(1); }
-  QPushButton& PushButton2() const { return *button(2); }
-  QCheckBox& chekboxAutoPlay() const { return *autoPlay_; }
-  QCheckBox& chkAutoRefresh() const { return *autoRefresh_; }
-  QPushButton& toQuenby() const { return *button(3); }
-  QProgressBar& FilesGelooptStatusBar() const { return *bar_; }
-  QPushButton& btnInfoDlgFileList() const { return *button(4); }
-  QPushButton& btnRootkeyRegister() const { return *button(5); }
-  QPushButton& toMarlith() const { return *button(6); }
-  // The widget of a control by its name; nullptr for an unknown name.
-  QWidget* controlNamed(std::string_view name) const;
+  Listbox& ListBox1() const { return control<Listbox>("ListBox1"); }
+  PushButton& AboutBtn() const { return control<PushButton>("AboutBtn"); }
+  Separator& Separator1() const { return control<Separator>("Separator1"); }
+  Label& StaticText1() const { return control<Label>("StaticText1"); }
+  PushButton& PushButton1() const { return control<PushButton>("PushButton1"); }
+  PushButton& PushButton2() const { return control<PushButton>("PushButton2"); }
+  CheckBox& chekboxAutoPlay() const { return control<CheckBox>("chekboxAutoPlay"); }
+  CheckBox& chkAutoRefresh() const { return control<CheckBox>("chkAutoRefresh"); }
+  PushButton& toQuenby() const { return control<PushButton>("toQuenby"); }
+  ProgressBar& FilesGelooptStatusBar() const { return control<ProgressBar>("FilesGelooptStatusBar"); }
+  PushButton& btnInfoDlgFileList() const { return control<PushButton>("btnInfoDlgFileList"); }
+  PushButton& btnRootkeyRegister() const { return control<PushButton>("btnRootkeyRegister"); }
+  PushButton& toMarlith() const { return control<PushButton>("toMarlith"); }
 
   // ---- list contents ----
   int rowCount() const;
@@ -134,25 +127,16 @@ class dlgFileList : public QWidget {
   void closeEvent(QCloseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void CreateControls();
-  QPushButton* button(int i) const { return buttons_[size_t(i)]; }
+  void registerHandlers();
   std::string folderPath() const;
   std::string rowPath(const std::string& rowText) const;
   void handOff(std::string_view setting, bool folderOnly);
   void setTimer2(bool on);
 
   Window1& main_;
-  QTreeWidget* list_ = nullptr;
-  QFrame* separator_ = nullptr;
-  QLabel* status_ = nullptr;
-  QCheckBox* autoPlay_ = nullptr;
-  QCheckBox* autoRefresh_ = nullptr;
-  QProgressBar* bar_ = nullptr;
-  std::vector<QPushButton*> buttons_;
-  std::vector<std::pair<QWidget*, const ControlRow*>> placed_;
   bool scanning_ = false;
   bool rescanAsked_ = false;
 };

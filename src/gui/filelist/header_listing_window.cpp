@@ -23,70 +23,54 @@ namespace tevral::gui {
 namespace {
 
 constexpr Size kDesign{327, 442};
-constexpr Rect kButton{258, 419, 69, 22};
-constexpr Rect kText{0, 0, 327, 421};
-constexpr Rect kLabel{0, 422, 253, 20};
+
+constexpr ControlRow kRows[] = {
+    {.name = "PushButton1", .kind = Kind::PushButton, .rect = {258, 419, 69, 22}, .locks = LockRight | LockBottom,
+     .tabIndex = 0, .caption = "OK", .fontSize = 12, .events = "Action", .defaultButton = true},
+    {.name = "EditField1", .kind = Kind::TextArea, .rect = {0, 0, 327, 421}, .locks = LockAll, .tabIndex = 1,
+     .fontSize = 12, .events = "KeyDown", .readOnly = true},
+    {.name = "StaticText1", .kind = Kind::Label, .rect = {0, 422, 253, 20},
+     .locks = LockLeft | LockRight | LockBottom, .tabIndex = 2, .fontSize = 12, .bold = true,
+     .textColor = 0xFF0000},
+};
 
 QPointer<dlgFileInfo>& openWindow() {
   static QPointer<dlgFileInfo> w;
   return w;
 }
 
-void place(QWidget* w, Rect design, Size now, unsigned locks) {
-  const Rect r = anchoredRect(design, kDesign, now, locks);
-  w->setGeometry(r.left, r.top, r.width, r.height);
-}
-
 }  // namespace
 
-dlgFileInfo::dlgFileInfo() : QWidget(nullptr, Qt::Dialog) {
+dlgFileInfo::dlgFileInfo() : QWidget(nullptr, Qt::Dialog), ControlWindow("dlgFileInfo", *this) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Header listing"));
   resize(kDesign.width, kDesign.height);
   setMinimumSize(327, 350);
   setMaximumSize(32000, 32000);
+  dir_.windowDesign = kDesign;
+  handlers().on("PushButton1_Action", [this](const EventArgs&) {
+    PushButton1_Action();
+    return false;
+  });
+  // Every key goes on to the read-only text area, which changes nothing.
+  handlers().on("EditField1_KeyDown", [](const EventArgs&) { return false; });
+  build(kRows);
 
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(QStringLiteral("PushButton1"));
-  ok_->setDefault(true);
-  ok_->setAutoDefault(true);
-
-  text_ = new QPlainTextEdit(this);
-  text_->setObjectName(QStringLiteral("EditField1"));
-  // Texts from the file are shown as they are: never as markup or links.
-  text_->setReadOnly(true);
-  text_->setUndoRedoEnabled(false);
-  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  TextArea& text = EditField1();
+  // Texts from the file are shown as they are: plain text, never markup or links.
+  text.setUndoRedoEnabled(false);
+  text.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // Long lines would make the whole text lay out anew; a line stays a line.
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  QPalette pal = text_->palette();
+  text.setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSize(12);
+  text.setFont(fixed);
+  QPalette pal = text.palette();
   pal.setColor(QPalette::Base, Qt::white);
   pal.setColor(QPalette::Text, Qt::black);
-  text_->setPalette(pal);
-
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("StaticText1"));
-  status_->setTextFormat(Qt::PlainText);
-  status_->setTextInteractionFlags(Qt::NoTextInteraction);
-  QFont bold = status_->font();
-  bold.setBold(true);
-  status_->setFont(bold);
-  status_->setStyleSheet(QStringLiteral("color: #FF0000"));
-
-  setTabOrder(ok_, text_);
-  QObject::connect(ok_, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-  place(ok_, kButton, kDesign, LockRight | LockBottom);
-  place(text_, kText, kDesign, LockAll);
-  place(status_, kLabel, kDesign, LockLeft | LockRight | LockBottom);
-}
-
-void dlgFileInfo::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  const Size now{width(), height()};
-  place(ok_, kButton, now, LockRight | LockBottom);
-  place(text_, kText, now, LockAll);
-  place(status_, kLabel, now, LockLeft | LockRight | LockBottom);
+  text.setPalette(pal);
+  StaticText1().setTextFormat(Qt::PlainText);
+  StaticText1().setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 void dlgFileInfo::closeEvent(QCloseEvent* e) {
@@ -125,7 +109,8 @@ void dlgFileInfo::fill(const std::string& text) {
   // answering. A newer listing or a close ends an unfinished one.
   const uint64_t generation = ++fillGeneration_;
   QPointer<dlgFileInfo> self(this);
-  QTextCursor end(text_->document());
+  TextArea& area = EditField1();
+  QTextCursor end(area.document());
   size_t at = 0;
   while (at < text.size()) {
     size_t n = std::min(fillPiece, text.size() - at);
@@ -139,7 +124,7 @@ void dlgFileInfo::fill(const std::string& text) {
       if (!self || fillGeneration_ != generation) return;
     }
   }
-  text_->moveCursor(QTextCursor::Start);
+  area.moveCursor(QTextCursor::Start);
 }
 
 dlgFileInfo& dlgFileInfo::instance() {
@@ -155,7 +140,7 @@ bool ShowHeaderListing(const std::string& path, bool quiet) {
   if (quiet) return l.result;
   dlgFileInfo& w = dlgFileInfo::instance();
   w.hide();
-  w.StaticText1().setText(QString::fromStdString(l.status()));
+  w.StaticText1().setText(l.status());
   w.EditField1().clear();
   const QString title = QString::fromStdString(l.title).trimmed();
   if (!title.isEmpty()) w.setWindowTitle(title);

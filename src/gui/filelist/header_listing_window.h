@@ -6,19 +6,18 @@
 #include <cstdint>
 #include <string>
 
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "gui/controls/control_window.h"
 
 namespace tevral::gui {
 
-class dlgFileInfo : public QWidget {
+class dlgFileInfo : public QWidget, public ControlWindow {
  public:
+  using ControlWindow::find;  // QWidget has a find(WId) of its own
   dlgFileInfo();
 
-  QPushButton& PushButton1() const { return *ok_; }
-  QPlainTextEdit& EditField1() const { return *text_; }
-  QLabel& StaticText1() const { return *status_; }
+  PushButton& PushButton1() const { return control<PushButton>("PushButton1"); }
+  TextArea& EditField1() const { return control<TextArea>("EditField1"); }
+  Label& StaticText1() const { return control<Label>("StaticText1"); }
 
   void PushButton1_Action();
   // Puts the listing text into the text area.
@@ -32,15 +31,11 @@ class dlgFileInfo : public QWidget {
   static dlgFileInfo* current();
 
  protected:
-  void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
   void Event_Open();
-  QPushButton* ok_ = nullptr;
-  QPlainTextEdit* text_ = nullptr;
-  QLabel* status_ = nullptr;
   bool opened_ = false;
   uint64_t fillGeneration_ = 0;
 };

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -92,11 +91,23 @@ struct ListTest : WindowTest {
       if (list->cellText(i, 0) == text) return i;
     return -1;
   }
+  // Clicks as the user does: the list reports the change of its selection.
   void select(const std::string& text) {
     QTreeWidget& l = list->ListBox1();
+    list->show();
     const int r = rowOf(text);
     ASSERT_GE(r, 0) << text;
-    l.setCurrentItem(l.topLevelItem(r));
+    QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.visualItemRect(l.topLevelItem(r)).center());
+    ASSERT_EQ(list->selectedText(), text);
+  }
+  // Command-click on the selected row empties the selection.
+  void deselect() {
+    QTreeWidget& l = list->ListBox1();
+    list->show();
+    const int r = rowOf(list->selectedText());
+    ASSERT_GE(r, 0);
+    QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, l.visualItemRect(l.topLevelItem(r)).center());
+    ASSERT_EQ(list->selectedText(), "");
   }
   void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&list->ListBox1(), Qt::Key(k), m); }
 };
@@ -125,11 +136,11 @@ TEST(FileListWindow, RowsOfAFixtureFolder) {
   EXPECT_EQ(l.intNichtGeloopteFiles, 4);
   EXPECT_TRUE(l.FilesGelooptStatusBar().isVisibleTo(&l));
   EXPECT_EQ(l.FilesGelooptStatusBar().maximum(), 5);
-  EXPECT_EQ(l.FilesGelooptStatusBar().value(), 1);
+  EXPECT_EQ(l.FilesGelooptStatusBar().number(), 1);
   int64_t total = 0;
   for (const char* n : {"broken.wav", "locked.wav", "loop.wav", "once.wav", "plain.wav"})
     total += QFileInfo(t.dir.filePath(n)).size();
-  EXPECT_EQ(l.StaticText1().text().toStdString(), "5 files; " + filelist::DisplayFileSize(total));
+  EXPECT_EQ(l.StaticText1().text(), "5 files; " + filelist::DisplayFileSize(total));
   EXPECT_EQ(l.windowTitle().toStdString(), "File List (1/5)");
   EXPECT_TRUE(l.ListBox1().isEnabled());
   // The locked row is italic and red in every column; the others black.
@@ -145,27 +156,25 @@ TEST(FileListWindow, EmptyFolderAndNoFolder) {
   dlgFileList& l = *t.list;
   l.RefreshList();  // no folder: nothing happens
   EXPECT_EQ(l.windowTitle(), QStringLiteral("File list"));
-  EXPECT_EQ(l.StaticText1().text(), QString());
+  EXPECT_EQ(l.StaticText1().text(), "");
   QDir(t.dir.path()).mkdir("only");
   t.show(t.folder());
   EXPECT_EQ(l.rowCount(), 0);
   EXPECT_TRUE(l.ListBox1().isEnabled());
   EXPECT_FALSE(l.FilesGelooptStatusBar().isVisibleTo(&l));
   EXPECT_EQ(l.FilesGelooptStatusBar().maximum(), 100);
-  EXPECT_EQ(l.StaticText1().text(), QStringLiteral("0 files; 0 Bytes"));
+  EXPECT_EQ(l.StaticText1().text(), "0 files; 0 Bytes");
   EXPECT_EQ(l.windowTitle(), QStringLiteral("File List (1/0)"));
   EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
   EXPECT_FALSE(t.w->waitDisplayShown());
 }
 
-TEST(FileListWindow, RowsAreSortedByTheSortColumn) {
+TEST(FileListWindow, RowsAreSortedByTheFileColumn) {
   ListTest t;
-  for (const char* n : {"c.wav", "a.wav", "B.wav", "b.wav"}) t.write(n, wavBytes(1, 8, 10));
+  for (const char* n : {"c.wav", "a.wav", "B.wav", "b.wav", "a0.wav"}) t.write(n, wavBytes(1, 8, 10));
   t.show(t.folder());
-  EXPECT_EQ(t.column(0), (std::vector<std::string>{"B.wav", "a.wav", "b.wav", "c.wav"}));
-  t.list->ListBox1().header()->setSortIndicator(0, Qt::DescendingOrder);
-  t.list->RefreshList();
-  EXPECT_EQ(t.column(0), (std::vector<std::string>{"c.wav", "b.wav", "a.wav", "B.wav"}));
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"B.wav", "a.wav", "a0.wav", "b.wav", "c.wav"}));
+  EXPECT_EQ(t.list->ListBox1().SortColumn(), 0);
 }
 
 TEST(FileListWindow, SecondScanOfAnUnchangedFolderReadsNoFile) {
@@ -197,7 +206,8 @@ TEST(FileListWindow, KeysNotMeantForTheListGoToTheMainWindow) {
   EXPECT_EQ(forwarded[1], QString(QChar(31)));
   // The window's own keys: code 204 rescans, the rest goes on too.
   forwarded.clear();
-  QTest::keyClick(t.list, Qt::Key_E);
+  t.list->AboutBtn().setFocus();
+  QTest::keyClick(&t.list->AboutBtn(), Qt::Key_E);
   EXPECT_EQ(forwarded.size(), 1u);
   t.write("b.wav", wavBytes(1, 8, 10));
   EXPECT_TRUE(t.list->Event_KeyDown(KeyPress{QString(QChar(204))}));
@@ -240,10 +250,17 @@ TEST(FileListWindow, DoubleClickLoadsTheRowUnderThePointer) {
   const QRect r = l.visualItemRect(l.topLevelItem(1));
   QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_TRUE(t.list->btnInfoDlgFileList().isVisible());
+  // With Shift only the header listing opens.
+  QTest::mouseDClick(l.viewport(), Qt::LeftButton, Qt::ShiftModifier, r.center());
+  EXPECT_EQ(wavedit::S().LongFilename, "");
+  ASSERT_NE(dlgFileInfo::current(), nullptr);
+  EXPECT_EQ(dlgFileInfo::current()->windowTitle(), QStringLiteral("b.wav"));
+  dlgFileInfo::current()->close();
   QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_EQ(wavedit::S().LongFilename, b);
   // An emptied selection hides Info again.
-  l.clearSelection();
+  t.select("b.wav");
+  t.deselect();
   EXPECT_FALSE(t.list->btnInfoDlgFileList().isVisible());
 }
 
@@ -272,7 +289,7 @@ TEST(FileListWindow, SpacePlaysFromDiskAndZeroStops) {
   t.select("a b - read only!.wav");
   ASSERT_EQ(out->played.size(), 2u);
   EXPECT_EQ(out->played.back()->audioBytes(), 200);
-  t.list->ListBox1().clearSelection();
+  t.deselect();
   EXPECT_FALSE(t.list->esspieltwas);
   wavPlayModule::ResetModuleForTests();
 }
@@ -377,7 +394,7 @@ TEST(FileListWindow, HandOffStartsTheSiblingWithOneArgumentThenQuits) {
 
   // Marlith gets the folder, ending in one "/"; with no row selected the
   // loaded file's name in the listed folder decides.
-  t.list->ListBox1().clearSelection();
+  t.deselect();
   t.list->toMarlith_Action();
   ASSERT_EQ(t.launched.size(), 3u);
   EXPECT_EQ(t.launched.back().second.toStdString(), t.folder() + "/");
@@ -460,7 +477,7 @@ TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   dlgFileInfo* w = dlgFileInfo::current();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("good one.wav"));
-  EXPECT_EQ(w->StaticText1().text(), QString());
+  EXPECT_EQ(w->StaticText1().text(), "");
   EXPECT_TRUE(w->EditField1().toPlainText().contains(QString::fromLatin1(text)));
   EXPECT_TRUE(w->EditField1().isReadOnly());
   EXPECT_TRUE(w->EditField1().font().fixedPitch() || QFontInfo(w->EditField1().font()).fixedPitch());
@@ -470,7 +487,7 @@ TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   const std::string corrupt = t.write("bad.wav", bad);
   EXPECT_FALSE(t.list->ShowDetailFileInfo(corrupt, false));
   EXPECT_EQ(dlgFileInfo::current(), w);  // the same window, refilled
-  EXPECT_EQ(w->StaticText1().text(), QStringLiteral("File is corrupt!"));
+  EXPECT_EQ(w->StaticText1().text(), "File is corrupt!");
   EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
 
   // Quiet: the window is left as it is.
