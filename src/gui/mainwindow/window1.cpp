@@ -1,5 +1,6 @@
 #include "gui/mainwindow/window1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -33,6 +34,7 @@
 #include "gui/mainwindow/frame_math.h"
 #include "gui/views/main_view.h"
 #include "gui/views/marker_overlay.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -236,9 +238,8 @@ void Window1::registerHandlers() {
     return false;
   });
   handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QPainter& p = *a.painter;
-    if (!offScreendisp_toEnd.isNull()) p.drawPixmap(1, 1, offScreendisp_toEnd);
-    if (!offScreendisp_fromStart.isNull()) p.drawPixmap(1 + offScreendisp_toEnd.width() + 1, 1, offScreendisp_fromStart);
+    QWidget* c = find("disp_LoopInZoom")->widget();
+    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
     return false;
   });
 }
@@ -287,6 +288,8 @@ void Window1::installHooks() {
   s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
   s.alleseinrechnen = [this] { alleseinrechnen(); };
   s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
+
+  views::InstallZoomViews(*this);
 }
 
 std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
@@ -354,21 +357,31 @@ void Window1::DoEvents(int ms) { gui::DoEvents(ms); }
 Answer Window1::ask(const Question& q) {
   if (questionHandler) return questionHandler(q);
   QMessageBox box(this);
-  box.setWindowTitle(q.text == ::Window1::kSaveBeforeClose ? QString(::Window1::kSaveBeforeCloseTitle) : windowTitle());
+  box.setWindowTitle(q.title.empty() ? windowTitle() : qs(q.title));
   box.setText(qs(q.text));
   if (!q.detail.empty()) box.setInformativeText(qs(q.detail));
+  switch (q.icon) {
+    case Question::Icon::None: break;
+    case Question::Icon::Note: box.setIcon(QMessageBox::Information); break;
+    case Question::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case Question::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case Question::Icon::Question: box.setIcon(QMessageBox::Question); break;
+  }
   using B = QMessageBox::StandardButton;
   switch (q.kind) {
     case Question::Kind::Message: box.setStandardButtons(B::Ok); break;
     case Question::Kind::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
-    case Question::Kind::YesNo:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(B::Yes | B::No);
-      break;
-    case Question::Kind::YesNoCancel:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(B::Yes | B::No | B::Cancel);
-      break;
+    case Question::Kind::YesNo: box.setStandardButtons(B::Yes | B::No); break;
+    case Question::Kind::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
+  }
+  if (QAbstractButton* b = box.button(B::Yes); b && !q.yesCaption.empty()) b->setText(qs(q.yesCaption));
+  if (QAbstractButton* b = box.button(B::No); b && !q.noCaption.empty()) b->setText(qs(q.noCaption));
+  switch (q.defaultAnswer) {
+    case Answer::Yes: box.setDefaultButton(B::Yes); break;
+    case Answer::No: box.setDefaultButton(B::No); break;
+    case Answer::Ok: box.setDefaultButton(B::Ok); break;
+    case Answer::Cancel: box.setDefaultButton(B::Cancel); break;
+    case Answer::None: break;
   }
   switch (box.exec()) {
     case B::Yes: return Answer::Yes;
@@ -518,9 +531,10 @@ bool Window1::alleseinrechnen() {
   auto& st = wavedit::S();
   const bool wanted = w.smplloop.cutfadeposition() >= 1 || w.smplloop.fadelength() >= 1;
   // Waiting for the preview tick would hang whenever the caller has stopped
-  // the timer; the caches are keyed by their inputs, so rendering here gives
-  // the same blocks the tick would have.
-  const bool stale = wanted && !CheckObAlleBufferKorrektSind();
+  // the timer; the caches are keyed by their inputs (positions and curves),
+  // so rendering here gives the same blocks the tick would have, and a block
+  // whose keys match is not rendered again.
+  const bool stale = wanted && !wavedit::PreviewBlocksCurrent();
   StatusZeile("");
   const bool interrupted = st.xfadeabbrechen || st.xfaderechnetgerade;
   if (!(interrupted || w.somethingchanged || stale)) return true;
@@ -530,7 +544,7 @@ bool Window1::alleseinrechnen() {
   BusyScope busy;
   setTimer2(TimerMode::Off);
   if (Control* c = find("btnAmRechnen")) c->setShown(true);
-  if (interrupted || stale) {
+  if (interrupted) {
     // A computation left unfinished further down the stack may have
     // allocated its block without filling it: compute anew.
     wavedit::xf_SetCrossfadeToRedraw();
@@ -554,7 +568,7 @@ bool Window1::alleseinrechnen() {
   w.somethingchanged = false;
   // A caller that stopped the timer (wait display) keeps it stopped.
   setTimer2(before == TimerMode::Off ? TimerMode::Off : TimerMode::Multiple);
-  return !wanted || CheckObAlleBufferKorrektSind();
+  return !wanted || wavedit::PreviewBlocksCurrent();
 }
 
 // ---- gain field and clipping ----------------------------------------------------
