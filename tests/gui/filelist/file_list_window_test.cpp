@@ -549,3 +549,49 @@ TEST(HeaderListingWindow, ALongListingArrivesWholeInPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileListWindow, DroppedFolderBecomesTheListFolder) {
+  ListTest t;
+  ASSERT_TRUE(t.w->einlesen(t.write("x.wav", wavBytes(1, 16, 100))));
+  QDir(t.dir.path()).mkdir("sub");
+  const std::string sub = t.dir.filePath("sub").toStdString();
+  t.write("sub/y.wav", wavBytes(1, 16, 100));
+  t.list->Event_DropObject({sub});
+  ASSERT_TRUE(t.list->pathtofiles.has_value());
+  EXPECT_EQ(*t.list->pathtofiles, sub);
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"y.wav"}));
+  EXPECT_EQ(wavedit::S().LongFilename, "");  // the document was closed
+  // A dropped WAV file is loaded and its folder listed.
+  const std::string x = t.folder() + "/x.wav";
+  t.list->Event_DropObject({x});
+  EXPECT_EQ(wavedit::S().LongFilename, x);
+  EXPECT_EQ(*t.list->pathtofiles, t.folder());
+  EXPECT_TRUE(t.list->cellBold(t.rowOf("x.wav")));
+}
+
+TEST(FileListWindow, RenameRootKeyHandsTheFolderToTheBatchWindow) {
+  ListTest t;
+  t.write("a.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.w->show();
+  t.list->btnRootkeyRegister_Action();  // no batch window yet: nothing is hidden
+  EXPECT_TRUE(t.w->isVisible());
+  std::vector<std::pair<std::string, std::string>> handed;
+  t.list->showBatch = [&](const std::string& f, const std::string& name) { handed.push_back({f, name}); };
+  ASSERT_TRUE(t.w->einlesen(t.folder() + "/a.wav"));
+  t.w->setValue("DisclosureTriangle1", true);
+  t.w->DisclosureTriangle1_Action();
+  QTest::mouseClick(&t.list->btnRootkeyRegister(), Qt::LeftButton);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].first, QFileInfo(t.dir.path()).absoluteFilePath().toStdString());
+  EXPECT_EQ(handed[0].second, "a.wav");
+  EXPECT_TRUE(App().bolShowFileList);
+  EXPECT_FALSE(t.w->value("DisclosureTriangle1"));
+  EXPECT_FALSE(t.list->isVisible());
+  EXPECT_FALSE(t.w->isVisible());
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+}
+
+}  // namespace
