@@ -145,10 +145,7 @@ dlgFileList::dlgFileList(Window1& main)
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [] { appQuitting() = true; });
 }
 
-dlgFileList::~dlgFileList() {
-  // Saves must not reach a list that is gone.
-  ::Window1::saveHooks().RefreshList = nullptr;
-}
+dlgFileList::~dlgFileList() = default;
 
 void dlgFileList::registerHandlers() {
   auto& h = handlers();
@@ -547,13 +544,14 @@ void dlgFileList::handOff(std::string_view setting, bool folderOnly) {
   if (platform.quit) platform.quit();
 }
 
-void dlgFileList::toQuenby_Action() { handOff(kQuenbySetting, false); }
-void dlgFileList::toMarlith_Action() { handOff(kMarlithSetting, true); }
+void dlgFileList::toQuenby_Action() { handOff(Window1::kQuenbyBundleId, false); }
+void dlgFileList::toMarlith_Action() { handOff(Window1::kMarlithBundleId, true); }
 
 void dlgFileList::chkAutoRefresh_Action() { RefreshList(); }
 
 void dlgFileList::showSiblingButtons() {
-  for (auto [button, setting] : {std::pair{&toQuenby(), kQuenbySetting}, std::pair{&toMarlith(), kMarlithSetting}}) {
+  for (auto [button, setting] :
+       {std::pair{&toQuenby(), Window1::kQuenbyBundleId}, std::pair{&toMarlith(), Window1::kMarlithBundleId}}) {
     std::optional<QString> app = platform.findSibling ? platform.findSibling(setting) : std::nullopt;
     const bool found = app && QFileInfo::exists(*app);
     button->setVisible(found);
@@ -635,17 +633,9 @@ dlgFileList& InstallFileList(Window1& main) {
   s.fileList = [list]() -> QWidget* { return list; };
   s.setAutoRefresh = [list](bool on) { list->chkAutoRefresh().setValue(on); };
   s.autoRefresh = [list] { return list->chkAutoRefresh().value(); };
-  ::Window1::saveHooks().RefreshList = [list] { list->RefreshList(); };
-  // From now on every summary goes through the cache.
-  readBoth::state().UseCache = true;
-  main.warangeklicktvorher = true;
-
+  s.RefreshList = [list] { list->RefreshList(); };
   list->hide();
   list->showSiblingButtons();
-  if (tevral::App().bolShowFileList) {
-    main.setValue("DisclosureTriangle1", true);
-    main.DisclosureTriangle1_Action();
-  }
   return *list;
 }
 

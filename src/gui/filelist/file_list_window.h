@@ -37,10 +37,6 @@ struct FileListPlatform {
   std::function<void()> quit;
 };
 
-// Settings holding the sibling applications' executables.
-inline constexpr std::string_view kQuenbySetting = "QuenbyExecutable";
-inline constexpr std::string_view kMarlithSetting = "MarlithExecutable";
-
 class dlgFileList : public QWidget, public ControlWindow {
  public:
   using ControlWindow::find;  // QWidget has a find(WId) of its own
@@ -110,7 +106,8 @@ class dlgFileList : public QWidget, public ControlWindow {
   // True refuses the close.
   bool Event_CancelClose(bool appQuitting);
 
-  // Shows the two send-to buttons when their applications are found.
+  // Shows the two send-to buttons when their applications are found (the
+  // same lookup as the main window's start-up).
   void showSiblingButtons();
 
   FileListPlatform platform;

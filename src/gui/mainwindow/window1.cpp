@@ -81,14 +81,6 @@ constexpr ToggleLook kToggleLooks[] = {
     {"BevelButton22", "einrastenmovetoloopstart.bmp"},
 };
 
-// The loop-end move buttons and their pictures, in the order they are set.
-constexpr ToggleLook kLoopEndButtons[] = {
-    {"btn_loopendminusneu", "btn_minus_10x10"},
-    {"btn_loopendminusnullneu", "loopmove_minusnull_18x10"},
-    {"btn_loopendplusneu", "btn_plus_10x10"},
-    {"btn_loopendplusnullneu", "loopmove_plusnull_18x10"},
-};
-
 // Every control of the window's creation tables, in creation order.
 constexpr std::string_view kControlNames[] = {
     "PagePanel1", "GroupBox6", "StaticText12", "ImageWell1", "Canvas12", "StaticText9", "StaticText10",
@@ -139,6 +131,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
   registerHandlers();
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
   CreateControls();
+  afterControlsCD();
   installHooks();
   resizeSettle_ = new QTimer(this);
   resizeSettle_->setSingleShot(true);
@@ -150,14 +143,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
 
 Window1::~Window1() {
   if (&tevral::editor() == this) tevral::setEditor(previousEditor_);
-  // Nothing may call back into a window that is gone.
-  W1().hooks = {};
-  wavedit::xfadeWindowLink() = {};
-  auto& save = ::Window1::saveHooks();
-  save.wndwShowWaitDialog = nullptr;
-  save.wndwCloseWaitDialog = nullptr;
-  save.alleseinrechnen = nullptr;
-  save.autoRefresh = nullptr;
+  removeHooks();
 }
 
 void Window1::Layout() {
@@ -193,106 +179,7 @@ void Window1::registerHandlers() {
 
   registerHandlersE();
 
-  handlers_.on("tmrStatusZeileClear_Action", [this](const EventArgs&) {
-    StatusZeile("");
-    if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
-    return false;
-  });
-  auto resetClipping = [this](const EventArgs&) {
-    clippingausschalten();
-    return true;
-  };
-  handlers_.on("clipledcnv_MouseDown", resetClipping);
-  handlers_.on("clipledwarning_MouseDown", resetClipping);
-  handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
-    gainchgroutine();
-    return false;
-  });
-  handlers_.on("gainfieldtxt_KeyDown", [this](const EventArgs& a) {
-    const QString k = a.key.key;
-    if (k.isEmpty()) return false;
-    const char16_t c = k.at(0).unicode();
-    if (c == 13 || c == 3 || c == 10) {
-      gainchgroutine();
-      return true;
-    }
-    if (c == 8 || c == 28 || c == 29 || c == 127 || (c >= '0' && c <= '9') || c == '-' || c == ',' || c == '.')
-      return false;
-    if (services.keycommands) services.keycommands(a.key);
-    return true;
-  });
-  handlers_.on("DisclosureTriangle1_Action", [this](const EventArgs&) {
-    DisclosureTriangle1_Action();
-    return false;
-  });
-  handlers_.on("Canvas1_Paint", [this](const EventArgs& a) {
-    auto* c = dynamic_cast<Canvas*>(find("Canvas1"));
-    QPainter& p = *a.painter;
-    p.setPen(QColor(120, 120, 120));
-    p.drawRect(0, 0, c->width() - 1, c->height() - 1);
-    if (offscreenCanvas1.isNull()) return false;
-    const QRect inner(1, 1, std::max(0, c->width() - 2), std::max(0, c->height() - 2));
-    // While a live resize runs, the old picture is stretched instead of re-rendered.
-    if (Win1IsResizing) p.drawPixmap(inner, offscreenCanvas1);
-    else p.drawPixmap(1, 1, offscreenCanvas1);
-    return false;
-  });
-  handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QWidget* c = find("disp_LoopInZoom")->widget();
-    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
-    return false;
-  });
 }
-
-void Window1::installHooks() {
-  auto& h = W1().hooks;
-  h.play_stop = [this] { play_stop(); };
-  h.MachAlleToggleButtonsRichtig = [this] { MachAlleToggleButtonsRichtig(); };
-  h.ZeigeButtonRichtig = [this](std::string_view name) {
-    if (auto* b = dynamic_cast<BevelButton*>(find(name))) ZeigeButtonRichtig(*b);
-  };
-  h.LoopEndControlsLook = [this](bool enabledLook) {
-    for (const auto& [name, pic] : kLoopEndButtons) {
-      auto* b = dynamic_cast<BevelButton*>(find(name));
-      if (!b) continue;
-      const QPixmap p = namedPicture(pic);
-      b->setPicture(enabledLook ? p : HoleDeaktivesIconBild(p));
-    }
-  };
-  h.neuzeichnennachzoom = [this] { neuzeichnennachzoom(); };
-  h.Invalidate = [this](std::string_view name) {
-    if (Control* c = find(name); c && c->widget()) c->widget()->update();
-  };
-  h.SetVisible = [this](std::string_view name, bool on) {
-    if (Control* c = find(name)) c->setShown(on);
-  };
-  h.Timer2Mode = [this](int m) { setTimer2(m == 0 ? TimerMode::Off : m == 1 ? TimerMode::Single : TimerMode::Multiple); };
-  h.SetTitle = [this](std::string_view t) {
-    // t may view W1().Title itself: copy before replacing it.
-    std::string title(t);
-    setWindowTitle(qs(title));
-    W1().Title = std::move(title);
-  };
-  h.AppNameAndVersion = [this] { return appNameAndVersion(); };
-
-  auto& x = wavedit::xfadeWindowLink();
-  x.clippingtratauf = [this](bool dur) { clippingtratauf(dur); };
-  // The crossfade resets only before it renders anew: that forgets its own
-  // clipping, never a tool's.
-  x.clippingausschalten = [this] { clearCrossfadeClipping(); };
-  x.StartStoppUhr = [this] { StartStoppUhr(); };
-  x.StopStoppuhrHolWert = [this] { return StopStoppuhrHolWert(); };
-
-  auto& s = ::Window1::saveHooks();
-  s.wndwShowWaitDialog = [this](bool c) { wndwShowWaitDialog(c); };
-  s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
-  s.alleseinrechnen = [this] { alleseinrechnen(); };
-  s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
-
-  views::InstallZoomViews(*this);
-}
-
-std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
 
 Window1& MainWindow() {
   static Window1* w = new Window1();
@@ -318,10 +205,12 @@ void Window1::setValue(ControlId id, bool on) {
   if (Control* c = resolveControl(id)) c->setValue(on);
 }
 long long Window1::number(ControlId id) const {
+  if (id == "ScrollBar1") return ScrollBar1Value();  // frames, past Qt's int range
   Control* c = resolveControl(id);
   return c ? c->number() : 0;
 }
 void Window1::setNumber(ControlId id, long long v) {
+  if (id == "ScrollBar1") return setScrollBar1Value(v);
   if (Control* c = resolveControl(id)) c->setNumber(v);
 }
 bool Window1::enabled(ControlId id) const {
@@ -434,8 +323,6 @@ int64_t factorOf(double f) {
   return int64_t(f);
 }
 
-int clampInt(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < 0 ? 0 : int(v); }
-
 }  // namespace
 
 void Window1::neuzei_waehrend() {
@@ -446,11 +333,7 @@ void Window1::neuzei_waehrend() {
   const ScrollRange r = scrollRangeFor(frameCount(), factorOf(w.zoomwidthfaktor));
   if (!r.drawable) return;
   w.zoomwidthfaktor = double(r.factor);
-  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
-    sb->setMaximum(clampInt(r.maximum));
-    sb->setSingleStep(clampInt(r.lineStep));
-    sb->setPageStep(clampInt(r.pageStep));
-  }
+  setScrollBar1Range(r.maximum, r.lineStep, r.pageStep);
 }
 
 void Window1::neuzeichnennachzoom() {
@@ -474,13 +357,8 @@ void Window1::neuzeichnennachzoom() {
     return;
   }
   w.zoomwidthfaktor = double(r.factor);
-  int64_t from = 0;
-  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
-    sb->setMaximum(clampInt(r.maximum));  // the scroll bar clamps its value itself
-    sb->setSingleStep(clampInt(r.lineStep));
-    sb->setPageStep(clampInt(r.pageStep));
-    from = sb->QScrollBar::value();
-  }
+  setScrollBar1Range(r.maximum, r.lineStep, r.pageStep);  // the scroll bar clamps its value itself
+  const int64_t from = ScrollBar1Value();
   const int64_t to = from + r.visible;
   if (offscreenCanvas1.isNull()) Event_Resized();  // (guard held: no nested redraw)
   if (services.DisplayWave) services.DisplayWave(offscreenCanvas1, from, to, r.factor);
@@ -758,8 +636,11 @@ bool Window1::einlesen(const std::string& givenPath) {
     neuzeichnennachzoom();
   } else if (!st.dataalsmemoryblock || st.dataalsmemoryblock->size() < 1 || st.Channels < 1 || st.BitDepth < 1) {
     // Whatever the loader left half-reset is put into the closed state, so
-    // that nothing later computes with a zero channel count.
+    // that nothing later computes with a zero channel count. The reset clears
+    // the status line: the loader's word on why the file did not open stays.
+    const std::string said = text("txtStatusText");
     wavedit::CloseFile();
+    if (!said.empty()) TimedStatusZeile(said);
   }
   MachAlleToggleButtonsRichtig();
   setTimer2(TimerMode::Multiple);

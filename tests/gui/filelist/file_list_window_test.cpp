@@ -52,6 +52,7 @@ struct ListTest : WindowTest {
 
   ListTest() {
     readBoth::resetState();
+    readBoth::state().UseCache = true;  // as the start-up leaves it
     list = &InstallFileList(*w);
     list->platform.moveToTrash = [this](const QString& p) {
       trashed.push_back(p);
@@ -359,8 +360,8 @@ TEST(FileListWindow, HandOffStartsTheSiblingWithOneArgumentThenQuits) {
   t.show(t.folder());
   t.list->toQuenby_Action();  // not configured: nothing at all
   EXPECT_TRUE(t.launched.empty());
-  t.siblings[std::string(kQuenbySetting)] = QString::fromStdString(app);
-  t.siblings[std::string(kMarlithSetting)] = QString::fromStdString(app);
+  t.siblings[std::string(gui::Window1::kQuenbyBundleId)] = QString::fromStdString(app);
+  t.siblings[std::string(gui::Window1::kMarlithBundleId)] = QString::fromStdString(app);
 
   ASSERT_TRUE(t.w->einlesen(t.folder() + "/b.wav"));
   W1().wasveraendert = true;
@@ -592,6 +593,29 @@ TEST(FileListWindow, RenameRootKeyHandsTheFolderToTheBatchWindow) {
   EXPECT_FALSE(t.list->isVisible());
   EXPECT_FALSE(t.w->isVisible());
   EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileListWindow, StartUpListsTheLaunchFolderAndShowsTheList) {
+  ListTest t;
+  t.write("a.wav", wavBytes(1, 16, 100));
+  t.write("b.wav", wavBytes(1, 16, 100));
+  t.w->launch.item = t.folder();
+  App().bolShowFileList = true;
+  t.w->show();
+  t.w->Event_Open();
+  ASSERT_TRUE(t.list->pathtofiles.has_value());
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"a.wav", "b.wav"}));
+  EXPECT_TRUE(t.list->isVisible());
+  EXPECT_TRUE(t.list->chkAutoRefresh().isChecked());
+  // A save rescans the list while Auto Refresh is ticked.
+  t.write("c.wav", wavBytes(1, 16, 100));
+  ASSERT_TRUE(::Window1::saveHooks().RefreshList);
+  ::Window1::saveHooks().RefreshList();
+  EXPECT_EQ(t.list->rowCount(), 3);
 }
 
 }  // namespace

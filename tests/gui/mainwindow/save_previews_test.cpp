@@ -58,6 +58,8 @@ TEST(SavePreviews, LoopEndMovedBySetterSavesTheNewCrossfade) {
     WindowTest t;
     const std::string path = t.write("ramp.wav", rampWav(4000));
     ASSERT_TRUE(t.w->einlesen(path));
+    // The whole data is written, so the crossfade can be found at its place.
+    t.w->setValue("chkTruncateAtEnd", false);
     wavedit::S().displayxfade = view;
     wavedit::S().xalooptype = 1;
     sampleLoop& l = W1().smplloop;
