@@ -546,13 +546,17 @@ void dlgNewVennor::fnc_StarteAction() {
   hooks.setMaximum = [this](int64_t m) { control<ProgressBar>("ProgressBar1").setMaximumValue(m); };
   hooks.cancelled = [this] { return cancelRun_; };
   hooks.pump = [] { DoEvents(0); };
+  // The options stay as the run found them while it pumps events.
+  const char* options[] = {"GroupBox2", "GroupBox4", "GroupBox5", "edtSearchMask"};
+  for (const char* o : options) find(o)->setEnabledState(false);
   running_ = true;
   cancelRun_ = false;
-  BusyScope busy;
-  const batch::RunResult res =
-      batch::fnc_StarteAction(strFolderOfFiles, rows, field("edtSearchMask").text(), hooks, &strGeoffneteDatei);
+  {
+    BusyScope busy;
+    batch::fnc_StarteAction(strFolderOfFiles, rows, field("edtSearchMask").text(), hooks, &strGeoffneteDatei);
+  }
   running_ = false;
-  if (res.cancelled) fnc_StatusText("Cancelled", res.rowsDone);
+  for (const char* o : options) find(o)->setEnabledState(true);
 }
 
 // ---- the openers' entry sequence ------------------------------------------------------------

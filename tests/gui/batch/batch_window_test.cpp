@@ -352,6 +352,8 @@ TEST_F(BatchWindow, CancelDuringARunStopsBetweenFiles) {
     EXPECT_TRUE(dlgNewVennor::Get().running());
     EXPECT_FALSE(c<PushButton>("btn_Action").enabled());
     EXPECT_EQ(c<PushButton>("btn_Action").text(), "Processing...");
+    EXPECT_FALSE(c<TextField>("edtSearchMask").isEnabled());
+    EXPECT_FALSE(c<TextField>("txtInsertBeforeFileName").isEnabled());
     click(c<PushButton>("btn_Cancel"));
   });
   click(c<PushButton>("btn_Action"));
