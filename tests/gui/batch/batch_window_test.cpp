@@ -2,6 +2,8 @@
 // mouse events, and the files in a fixture folder read back afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -413,6 +415,36 @@ TEST_F(BatchWindow, SampleCdKeysComeFromTheConfirmedList) {
   EXPECT_EQ(ed.questions[0].text, "Error writing root key to file  b.wav\r\n");
   EXPECT_EQ(unityNoteOf(folder.read("a.wav")), 60);
   EXPECT_EQ(unityNoteOf(folder.read("b.wav")), -1);
+}
+
+TEST_F(BatchWindow, ReadOnlyFilesAreLeftOutWithOneMessage) {
+  folder.write("a.wav", plainWav(1));
+  folder.write("b.wav", plainWav(2));
+  folder.write("c.wav", plainWav(3));
+  ::chmod(folder.path("b.wav").c_str(), 0444);
+  ::chmod(folder.path("c.wav").c_str(), 0444);
+  ed.answers.push_back(Answer::Ok);
+  open();
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text,
+            "Read only files are not imported, you can't edit those files! Please check your file list!");
+  EXPECT_EQ(rows("listBoxOldFiles"), (std::vector<P>{{"a.wav", ""}}));
+}
+
+// Closing tells the main window under which name its file now is.
+TEST_F(BatchWindow, TheEditorsFileIsFollowedThroughARename) {
+  folder.write("a.wav", plainWav(1));
+  folder.write("b.wav", plainWav(2));
+  ShowBatchWindow(folder.path("a.wav"), "a.wav");
+  EXPECT_EQ(dlgNewVennor::Get().strGeoffneteDatei, "a.wav");
+  typeInto(c<TextField>("txtInsertBeforeFileName"), "new ");
+  click(c<PushButton>("btn_Action"));
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].editorFile, "new a.wav");
+  EXPECT_EQ(closed[0].folder, folder.dir());
+  EXPECT_FALSE(closed[0].processing);
+  EXPECT_TRUE(folder.exists("new a.wav"));
+  EXPECT_TRUE(folder.exists("new b.wav"));
 }
 
 }  // namespace
