@@ -308,3 +308,30 @@ TEST(BatchFolder, ReadsTheWorkingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long run hands control to the event loop after every file and reports
+// each file's row as it starts on it.
+TEST_F(BatchRun, ALongRunPumpsAfterEveryFileAndShowsItsRow) {
+  std::vector<RunRow> rs;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = "n" + std::to_string(1000 + i) + ".wav";
+    folder.write(name, Bytes{'x'});
+    rs.push_back({name, "", "m" + name, ""});
+  }
+  int pumped = 0;
+  RunHooks h = hooks();
+  h.pump = [&] { ++pumped; };
+  h.cancelled = [] { return false; };
+  const RunResult res = fnc_StarteAction(folder.dir(), rs, "", h);
+  EXPECT_TRUE(res.report.empty());
+  EXPECT_EQ(pumped, 1000);
+  EXPECT_EQ(maximum, 1000);
+  ASSERT_EQ(statuses.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(statuses[size_t(i)].second, i);
+  EXPECT_EQ(folder.contents().size(), 1000u);
+  EXPECT_TRUE(folder.exists("mn1999.wav"));
+}
+
+}  // namespace
