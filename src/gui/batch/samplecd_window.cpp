@@ -15,6 +15,7 @@
 #include "core/app/file_types.h"
 #include "core/batch/samplecd.h"
 #include "gui/app/file_dialogs.h"
+#include "gui/controls/design_fonts.h"
 
 namespace tevral::gui {
 namespace {
@@ -25,7 +26,7 @@ constexpr unsigned LB = LockLeft | LockBottom;
 constexpr std::string_view kHelp =
     "This function allows you to add pitch information to the exported file names. Please enter the MIDI note "
     "numbers / note names of the samples. Use a space to separate the values. The number of values should match "
-    "the number of files.\r\rExample: c0 d0 e0 f#0 g#0 a0 b0 c1... or 24 28 32...";
+    "the number of files.\n\nExample: c0 d0 e0 f#0 g#0 a0 b0 c1... or 24 28 32...";
 constexpr std::string_view kGetTip =
     "If you want to manually edit root keys, this function imports root keys from the file list. Your text will be "
     "replaced by the imported numbers.";
@@ -161,6 +162,7 @@ void dlgSampleCD::_CreateControls0() {
     });
   build(kRows0);
 
+  fontsInDesignUnits(directory());
   auto& edit = control<TextArea>("EditField1");
   edit.setTabChangesFocus(true);
   edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);

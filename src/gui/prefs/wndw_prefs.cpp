@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/app/settings.h"
+#include "gui/controls/design_fonts.h"
 #include "core/notenames/rootkey_name_conv.h"
 #include "gui/app/app.h"
 
@@ -146,6 +147,7 @@ void wndwPrefs::_CreateControls0() {
   for (const char* name : {"btnOK", "btnOK1"}) control<PushButton>(name).setAutoDefault(false);
   // The pop-up keeps the system's default size.
   control<PopupMenu>("popMenuC360OrC460").setFont(QFont());
+  fontsInDesignUnits(directory());
 }
 
 void wndwPrefs::Event_Open() {
