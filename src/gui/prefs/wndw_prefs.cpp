@@ -22,10 +22,9 @@ constexpr std::string_view kFillUpText =
     "format require 8 samples before and after. If you save your file to disk, the samples will be added "
     "accordingly.";
 
-// Creation order is the focus order. The buttons sit 13 points lower than
-// the design table puts them, where they would cover the last check box, and
-// the after-end label starts where the before-start label does, clear of
-// its slider.
+// Creation order is the focus order. The buttons sit below the last check
+// box and the after-end label starts where the before-start label does, so
+// no control covers another.
 constexpr ControlRow kRows0[] = {
     {.name = "btnOK", .kind = Kind::PushButton, .rect = {401, 603, 69, 22}, .locks = RB, .tabIndex = 0,
      .caption = "OK!", .fontSize = 12, .events = "Action", .defaultButton = true},
