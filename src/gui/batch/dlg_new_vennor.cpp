@@ -561,18 +561,16 @@ void dlgNewVennor::fnc_StarteAction() {
 
 // ---- the openers' entry sequence ------------------------------------------------------------
 
-void ShowBatchWindow(const std::string& target, const std::string& editorFile) {
+bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile) {
   const std::string t = Trim(target);
   if (t.empty()) {
     dlgNewVennor::Get().show();
-    BatchWindowLeavesMainWindow();
-    return;
+    return true;
   }
-  BatchWindowPreparesMainWindow();
   struct stat st{};
-  if (::stat(t.c_str(), &st) != 0) return;
+  if (::stat(t.c_str(), &st) != 0) return false;
   const bool folder = S_ISDIR(st.st_mode);
-  if (!folder && !isFolder(parentOf(t))) return;
+  if (!folder && !isFolder(parentOf(t))) return false;
   dlgNewVennor& w = dlgNewVennor::Get();
   w.hide();
   w.fnc_SetPathToFiles(t);
@@ -583,7 +581,12 @@ void ShowBatchWindow(const std::string& target, const std::string& editorFile) {
   w.show();
   w.raise();
   w.activateWindow();
-  BatchWindowLeavesMainWindow();
+  return true;
+}
+
+void ShowBatchWindow(const std::string& target, const std::string& editorFile) {
+  if (!Trim(target).empty()) BatchWindowPreparesMainWindow();
+  if (OpenBatchWindowOn(target, editorFile)) BatchWindowLeavesMainWindow();
 }
 
 }  // namespace tevral::gui

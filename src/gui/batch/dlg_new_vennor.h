@@ -132,5 +132,8 @@ class dlgNewVennor : public QWidget, public ControlWindow {
 // list's folder; an empty target opens the window without a folder. The
 // window is shown and this returns at once.
 void ShowBatchWindow(const std::string& target, const std::string& editorFile = {});
+// The batch window's part of it alone, for an opener that steps the main
+// window aside itself: false when the target is gone.
+bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile = {});
 
 }  // namespace tevral::gui
