@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tevral {
@@ -18,12 +19,26 @@ using ControlId = std::string_view;
 
 enum class Answer { None, Yes, No, Cancel, Ok };
 
-// A message box: which buttons it offers is part of the question.
+// A message box: which buttons it offers is part of the question, and so are
+// its title, icon and button captions. An empty title or caption leaves the
+// window's own (the program's name, "Yes", "No", ...).
 struct Question {
   enum class Kind { Message, OkCancel, YesNo, YesNoCancel } kind = Kind::Message;
   std::string text;
   std::string detail;
-  std::string title{};  // the box's title; empty: the window's
+  enum class Icon { None, Note, Caution, Stop, Question } icon = Icon::None;
+  std::string title;
+  std::string yesCaption;
+  std::string noCaption;
+  // The button that Return presses; None leaves the box's own choice.
+  Answer defaultAnswer = Answer::None;
+
+  // A plain box with its text and one OK button.
+  static Question message(std::string text) {
+    Question q;
+    q.text = std::move(text);
+    return q;
+  }
 };
 
 struct Editor {

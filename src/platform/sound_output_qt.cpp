@@ -81,6 +81,9 @@ bool QtSoundOutput::play(std::shared_ptr<const PreviewImage> image) {
     fmt.setSampleFormat(qtFormat(to));
     if (!dev.isFormatSupported(fmt)) return false;
   }
+  rate_ = f.rate;
+  stalled_.invalidate();
+  lastPlayed_ = -1;
   device_ = new ImageAudioDevice(std::move(image), to);
   // Unbuffered: the sink gets whole frames straight from the converter.
   device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -108,9 +111,22 @@ bool QtSoundOutput::isPlaying() {
   if (!sink_ || !device_) return false;
   if (sink_->error() == QAudio::OpenError || sink_->error() == QAudio::FatalError) return false;
   const QAudio::State st = sink_->state();
-  if (st == QAudio::ActiveState) return true;
+  if (st != QAudio::ActiveState && st != QAudio::IdleState) return false;
   // Idle with audio left is a passing underrun, not the end.
-  return st == QAudio::IdleState && !device_->atEnd();
+  if (!device_->atEnd()) return true;
+  // The sink has taken every frame, but its buffer and the sound server
+  // still hold the last of them: the sound ends when the device has played
+  // them all, as its clock of processed audio tells.
+  const qint64 total = qint64(device_->framesRead() * 1000000 / std::max<int64_t>(rate_, 1));
+  const qint64 played = sink_->processedUSecs();
+  if (played >= total && sink_->bytesFree() >= sink_->bufferSize()) return false;
+  // A clock that stops moving (a device that went away) must not keep the
+  // play going for ever: a second without progress ends it.
+  if (!stalled_.isValid() || played != lastPlayed_) {
+    stalled_.start();
+    lastPlayed_ = played;
+  }
+  return stalled_.elapsed() < 1000;
 }
 
 std::shared_ptr<SoundOutput> MakeSoundOutput() {

@@ -5,6 +5,7 @@
 // format the samples go out as floating point.
 
 #include <QAudioFormat>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QPointer>
 #include <memory>
@@ -24,6 +25,8 @@ class ImageAudioDevice final : public QIODevice {
   bool isSequential() const override { return true; }
   bool atEnd() const override;
   qint64 bytesAvailable() const override;
+  // Frames handed to the sink so far.
+  int64_t framesRead() const { return (pos_ - PreviewImage::kHeaderBytes) / srcFrame_; }
 
  protected:
   qint64 readData(char* data, qint64 maxlen) override;
@@ -51,6 +54,11 @@ class QtSoundOutput final : public SoundOutput {
  private:
   QAudioSink* sink_ = nullptr;
   ImageAudioDevice* device_ = nullptr;
+  int64_t rate_ = 0;
+  // Since the device's clock of played audio last moved, once the sink has
+  // taken the last frame.
+  QElapsedTimer stalled_;
+  qint64 lastPlayed_ = -1;
 };
 
 // The Qt output when the system has an output device, else the silent one.

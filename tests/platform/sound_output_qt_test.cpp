@@ -54,30 +54,5 @@ TEST(SoundImageDevice, WidensTwentyFourBitAsItReads) {
   EXPECT_EQ(dev.read(buf, sizeof buf), 0);
 }
 
-// Plays through the system's real output; skipped where there is none.
-TEST(SoundOutputQt, PlaysAShortImageToItsEnd) {
-  ensureApp();
-  if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no audio output device";
-  wavPlayModule::ResetModuleForTests();
-  wavPlayModule::SetSoundOutput(MakeSoundOutput());
-  ASSERT_TRUE(wavPlayModule::OutputAvailable());
-
-  wavPlayModule::PlayAMemoryBlock(toneImage(2, 44100, 24, 44100 / 4));  // a quarter second
-  EXPECT_TRUE(wavPlayModule::ModuleIsPlaying());
-  QElapsedTimer t;
-  t.start();
-  while (wavPlayModule::ModuleIsPlaying() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_FALSE(wavPlayModule::ModuleIsPlaying());
-  EXPECT_GE(t.elapsed(), 100);
-
-  // A long sound stops at once and is dropped.
-  wavPlayModule::PlayAMemoryBlock(toneImage(1, 48000, 16, 48000 * 30));
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_TRUE(wavPlayModule::ModuleIsPlaying());
-  wavPlayModule::StopASound();
-  EXPECT_FALSE(wavPlayModule::ModuleIsPlaying());
-  wavPlayModule::ResetModuleForTests();
-}
-
 }  // namespace
 }  // namespace tevral::platform

@@ -191,19 +191,28 @@ int64_t fnc_GetInstFilePosition(riff::Reader& stream, uint32_t* chunkSize) {
   return locate(stream, "inst", 1, chunkSize);
 }
 
-bool fnc_WriteSMPLDummyHeader(riff::RwFile& stream, std::string* error) try {
-  auto r = riff::Reader::openFd(stream.fd(), error);
-  if (!r) return false;
-  if (!riff::isRiffWave(*r)) {
+namespace {
+
+// The 44-byte smpl chunk (no loops, sample period from the fmt chunk's rate)
+// that a file without one gets, and where it goes.
+struct DummySmpl {
+  uint64_t length = 0;             // of the file before
+  uint32_t riffSize = 0;           // the RIFF size field after
+  std::vector<uint8_t> bytes;      // pad byte (odd length) + the chunk
+  uint64_t unityNoteAt = 0;        // offset of the unity note in `bytes`
+};
+
+bool planDummySmpl(riff::Reader& r, uint32_t unityNote, DummySmpl& out, std::string* error) {
+  if (!riff::isRiffWave(r)) {
     setError(error, "Not a RIFF/WAVE file");
     return false;
   }
-  r->seek(4);
-  const uint32_t riffSize = r->u32();
-  const uint64_t length = r->size();
+  r.seek(4);
+  const uint32_t riffSize = r.u32();
+  const uint64_t length = r.size();
   uint64_t fmtData = 0;
   uint64_t end = 12;
-  for (const riff::Chunk& c : riff::walkChunks(*r)) {
+  for (const riff::Chunk& c : riff::walkChunks(r)) {
     if (c.truncated) {
       setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
       return false;
@@ -233,23 +242,40 @@ bool fnc_WriteSMPLDummyHeader(riff::RwFile& stream, std::string* error) try {
     setError(error, "Unexpected bytes after the last chunk");
     return false;
   }
-  const int32_t rate = i32At(*r, fmtData + 4);
-  int64_t period = rate == 0 ? 0 : static_cast<int64_t>((1.0 / rate) * 1000000000.0);
+  const int32_t rate = i32At(r, fmtData + 4);
+  if (r.ioError()) {
+    setError(error, "Cannot read the file");
+    return false;
+  }
+  const int64_t period = rate == 0 ? 0 : static_cast<int64_t>((1.0 / rate) * 1000000000.0);
 
-  std::vector<uint8_t> chunk;
-  if (length & 1u) chunk.push_back(0);
-  const size_t at = chunk.size();
-  chunk.resize(at + 44, 0);
-  std::memcpy(chunk.data() + at, "smpl", 4);
-  putU32(chunk, at + 4, 36);
-  putU32(chunk, at + 16, static_cast<uint32_t>(period));
-  putU32(chunk, at + 20, 60);
+  out = DummySmpl{};
+  out.length = length;
+  if (length & 1u) out.bytes.push_back(0);
+  const size_t at = out.bytes.size();
+  out.bytes.resize(at + 44, 0);
+  std::memcpy(out.bytes.data() + at, "smpl", 4);
+  putU32(out.bytes, at + 4, 36);
+  putU32(out.bytes, at + 16, static_cast<uint32_t>(period));
+  putU32(out.bytes, at + 20, unityNote);
+  out.unityNoteAt = at + 20;
+  out.riffSize = static_cast<uint32_t>(riffSize + out.bytes.size());
+  return true;
+}
 
-  if (!stream.patch(length, chunk, error)) return false;
+}  // namespace
+
+bool fnc_WriteSMPLDummyHeader(riff::RwFile& stream, std::string* error) try {
+  auto r = riff::Reader::openFd(stream.fd(), error);
+  if (!r) return false;
+  DummySmpl d;
+  if (!planDummySmpl(*r, 60, d, error)) return false;
+
+  if (!stream.patch(d.length, d.bytes, error)) return false;
   std::vector<uint8_t> size(4);
-  putU32(size, 0, static_cast<uint32_t>(riffSize + chunk.size()));
+  putU32(size, 0, d.riffSize);
   if (!stream.patch(4, size, error)) {
-    stream.truncate(length);  // the RIFF size is unchanged, so the file is as it was
+    stream.truncate(d.length);  // the RIFF size is unchanged, so the file is as it was
     return false;
   }
   return true;
@@ -260,48 +286,84 @@ bool fnc_WriteSMPLDummyHeader(riff::RwFile& stream, std::string* error) try {
 
 bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error) try {
   if (refuseItem(path, error)) return false;
+  auto r = riff::Reader::openFile(path, error);
+  if (!r) return false;
+  const int64_t smpl = fnc_GetSMPLFilePosition(*r);
+  const int64_t inst = fnc_GetInstFilePosition(*r);
+  // A read that failed is no answer: "no inst chunk" would be a guess.
+  if (r->ioError()) {
+    setError(error, "Cannot read " + path + "; the file was not changed");
+    return false;
+  }
+  const auto unityNote = static_cast<uint32_t>(key);
+  const auto instNote = static_cast<uint8_t>(key & 0xFF);
+
+  if (smpl <= 0) {
+    // The file grows by a smpl chunk: a new file is written beside it and
+    // takes its place only when complete.
+    DummySmpl d;
+    if (!planDummySmpl(*r, unityNote, d, error)) return false;
+    const bool replaced = riff::SafeReplace(path, [&](riff::SafeWriter& w) {
+      std::vector<uint8_t> head(12);
+      r->seek(0);
+      if (r->read(head.data(), head.size()) != head.size() || r->ioError()) return false;
+      putU32(head, 4, d.riffSize);
+      if (!w.write(head.data(), head.size())) return false;
+      const uint64_t body = d.length - 12;
+      if (inst > 0) {
+        // Everything up to the inst note, the note, then the rest.
+        const uint64_t n = static_cast<uint64_t>(inst) - 12;
+        if (!copyRange(*r, w, 12, n) || !w.write(&instNote, 1)) return false;
+        if (!copyRange(*r, w, static_cast<uint64_t>(inst) + 1, body - n - 1)) return false;
+      } else if (!copyRange(*r, w, 12, body)) {
+        return false;
+      }
+      if (r->ioError()) return false;
+      return w.write(d.bytes.data(), d.bytes.size());
+    }, error);
+    if (!replaced && error && !error->empty()) *error += "; the file was not changed";
+    return replaced;
+  }
+
+  // Both fields exist: two small patches in place. Each failure puts back
+  // what was written, so the file is the old one unless the call succeeds.
+  r.reset();
   riff::RwFile f;
   if (!f.open(path, error)) return false;
-  const uint64_t oldLength = f.size();
-  std::vector<uint8_t> oldHeader(8);
-  f.readAt(0, oldHeader.data(), 8);
-
-  auto locateNow = [&](bool smpl) -> int64_t {
-    // A fresh reader each time: the file may have grown since the last one.
-    auto r = riff::Reader::openFd(f.fd());
-    if (!r) return 0;
-    return smpl ? fnc_GetSMPLFilePosition(*r) : fnc_GetInstFilePosition(*r);
-  };
-  int64_t smpl = locateNow(true);
-  bool added = false;
-  if (smpl == 0) {
-    if (!fnc_WriteSMPLDummyHeader(f, error)) return false;
-    added = true;
-    smpl = locateNow(true);
-  }
-  auto undoDummy = [&] {
-    if (!added) return;
-    f.restoreAt(0, oldHeader.data(), oldHeader.size());
-    f.truncate(oldLength);
-  };
-  if (smpl <= 0) {
-    undoDummy();
-    setError(error, "No smpl chunk to write the root key into");
+  const uint64_t noteAt = static_cast<uint64_t>(smpl) + 12;
+  std::vector<uint8_t> oldNote(4), oldInst(1);
+  if (f.readAt(noteAt, oldNote.data(), 4) != 4 ||
+      (inst > 0 && f.readAt(static_cast<uint64_t>(inst), oldInst.data(), 1) != 1)) {
+    setError(error, "Cannot read " + path + "; the file was not changed");
     return false;
   }
   std::vector<uint8_t> note(4);
-  putU32(note, 0, static_cast<uint32_t>(key));
-  std::vector<uint8_t> oldNote(4);
-  f.readAt(static_cast<uint64_t>(smpl) + 12, oldNote.data(), 4);
-  if (!f.patch(static_cast<uint64_t>(smpl) + 12, note, error)) {
-    undoDummy();
+  putU32(note, 0, unityNote);
+  std::string why;
+  auto undo = [&](bool instWritten) {
+    bool back = f.restoreAt(noteAt, oldNote.data(), 4);
+    if (instWritten) back = f.restoreAt(static_cast<uint64_t>(inst), oldInst.data(), 1) && back;
+    return back;
+  };
+  auto fail = [&](bool restored) {
+    setError(error, why + (restored ? "; the file was not changed"
+                                    : "; the file could not be put back and may hold the new root key"));
     return false;
-  }
-  const int64_t inst = locateNow(false);
-  if (inst > 0 && !f.patch(static_cast<uint64_t>(inst), {static_cast<uint8_t>(key & 0xFF)}, error)) {
-    f.restoreAt(static_cast<uint64_t>(smpl) + 12, oldNote.data(), 4);
-    undoDummy();
-    return false;
+  };
+  if (!f.patch(noteAt, note, &why)) return fail(true);
+  if (inst > 0 && !f.patch(static_cast<uint64_t>(inst), {instNote}, &why)) return fail(undo(false));
+  if (!f.sync(&why)) return fail(undo(inst > 0));
+  if (!f.closeChecked(&why)) {
+    // The written bytes may not have reached the disk: put the old ones back.
+    riff::RwFile again;
+    bool restored = again.open(path);
+    if (restored) {
+      restored = again.restoreAt(noteAt, oldNote.data(), 4) &&
+                 (inst <= 0 || again.restoreAt(static_cast<uint64_t>(inst), oldInst.data(), 1));
+      restored = again.sync() && restored;
+      again.close();
+    }
+    return fail(restored);
   }
   return true;
 } catch (const std::exception& e) {

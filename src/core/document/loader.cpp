@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -52,23 +51,20 @@ struct Parsed {
 
 enum class WalkEnd { Done, Compressed };
 
-// Ids compare lower-cased and without surrounding white space, so "fmt "
-// reads as "fmt" and "DATA" as "data".
-std::string normaliseId(const std::string& raw) {
-  std::string s;
-  for (unsigned char c : raw) s.push_back(char(std::tolower(c)));
-  auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\0';
-  };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
+// A field of fmt, smpl or inst counts only when the file holds all of its
+// bytes: one that lies wholly or partly past the end reads as 0.
+bool fieldPresent(const riff::Reader& r, uint64_t bytes) {
+  return r.pos() <= r.size() && r.size() - r.pos() >= bytes;
 }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+int16_t fieldI16(riff::Reader& r) {
+  const bool whole = fieldPresent(r, 2);
+  const int16_t v = r.i16();
+  return whole ? v : 0;
+}
+int32_t fieldI32(riff::Reader& r) {
+  const bool whole = fieldPresent(r, 4);
+  const int32_t v = r.i32();
+  return whole ? v : 0;
 }
 
 // A kept chunk as the writer will put it back. A chunk cut short by the end
@@ -106,19 +102,19 @@ WalkEnd walk(riff::Reader& r, Parsed& p) {
   uint64_t pos = 12;
   while (pos + 8 <= L) {
     r.seek(pos);
-    const std::string id = normaliseId(r.str(4));
+    const std::string id = riff::normId(r.str(4));
     const int64_t size = r.i32();
     if (size < 0) break;
     const uint64_t bodyStart = pos + 8;
     int64_t step = size + (size % 2);
 
     if (id == "fmt") {
-      const int16_t tag = r.i16();
+      const int16_t tag = fieldI16(r);
       if (tag >= 2) return WalkEnd::Compressed;
-      p.channels = r.i16();
-      p.samplingrate = r.i32();
+      p.channels = fieldI16(r);
+      p.samplingrate = fieldI32(r);
       r.seek(bodyStart + 14);
-      const int64_t bits = r.i16();
+      const int64_t bits = fieldI16(r);
       p.is20bit = bits == 20;
       p.bitDepth = p.is20bit ? 24 : bits;
     } else if (id == "inst") {
@@ -135,17 +131,17 @@ WalkEnd walk(riff::Reader& r, Parsed& p) {
       keepChunk(r, pos, size, p.acid);
     } else if (id == "smpl") {
       r.seek(bodyStart + 12);
-      p.rootKey = r.i32();
+      p.rootKey = fieldI32(r);
       r.seek(bodyStart + 28);
-      const int64_t loops = r.i32();
+      const int64_t loops = fieldI32(r);
       if (loops < 1) {
         p.hasLoop = false;
       } else {
         r.seek(bodyStart + 44);
-        const int64_t s = r.i32();
-        const int64_t e = r.i32();
+        const int64_t s = fieldI32(r);
+        const int64_t e = fieldI32(r);
         r.seek(bodyStart + 56);
-        p.playCount = r.i32();
+        p.playCount = fieldI32(r);
         p.hasLoop = true;
         p.loopStart = s;
         p.loopEndExclusive = s <= e ? e + 1 : e;
@@ -250,9 +246,9 @@ bool LoadWaveToMemory(const std::string& path) {
   ed.DoEvents(1);
 
   r.seek(0);
-  if (upper(r.str(4)) != "RIFF") return refusal(file, "Sorry, no RIFF/WAV file!");
+  if (riff::upperId(r.str(4)) != "RIFF") return refusal(file, "Sorry, no RIFF/WAV file!");
   r.u32();  // RIFF size: the real file size rules
-  if (upper(r.str(4)) != "WAVE") return refusal(file, "Sorry, this is not a WAV file!");
+  if (riff::upperId(r.str(4)) != "WAVE") return refusal(file, "Sorry, this is not a WAV file!");
 
   Parsed p;
   if (walk(r, p) == WalkEnd::Compressed) return refusal(file, "Sorry, this is a compressed file!");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document/val.h"
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
 #include "core/dsp/snap.h"
@@ -19,14 +20,6 @@ constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 int64_t saturate(wide v) {
   if (v > kMax) return kMax;
   if (v < kMin) return kMin;
-  return static_cast<int64_t>(v);
-}
-
-// Truncation toward zero that stays defined for any double.
-int64_t truncSaturate(double v) {
-  if (std::isnan(v)) return kMin;
-  if (v >= 9223372036854775807.0) return kMax;
-  if (v <= -9223372036854775808.0) return kMin;
   return static_cast<int64_t>(v);
 }
 
@@ -119,8 +112,9 @@ void sampleLoop::loopend(int64_t a) {
     xendpunkt = std::clamp<int64_t>(wavedit::naechstenullstelle(xendpunkt), 1, datasamples());
     if (xendpunkt <= xstartpunkt) xendpunkt = std::min(xstartpunkt + 1, datasamples());
     restoreLoopLimits();
-    if (wavedit::S().displayxfade && fadelength() > 0) flagPreviewsStale();
   }
+  // Every move of the end shifts what the crossfade mixes, snapped or not.
+  if (wavedit::S().displayxfade && fadelength() > 0) flagPreviewsStale();
   tevral::ifnoetigstopplay();
 }
 
@@ -272,25 +266,25 @@ int64_t sampleLoop::frameToPixel(const ViewGraphics& g, int64_t frame) const {
   const wide span = wide(atoposition) - afromposition;
   if (span == 0) return tevral::kNoPixel;
   const double ratio = g.Width / double(span);
-  return truncSaturate(double(wide(frame) - afromposition) * ratio);
+  return tevral::TruncToInt64(double(wide(frame) - afromposition) * ratio);
 }
 
 int64_t sampleLoop::lengthToPixels(const ViewGraphics& g, int64_t frames) const {
   const wide span = wide(atoposition) - afromposition;
   if (span == 0) return tevral::kNoPixel;
-  return truncSaturate(double(frames) * (g.Width / double(span)));
+  return tevral::TruncToInt64(double(frames) * (g.Width / double(span)));
 }
 
 int64_t sampleLoop::pixelToFrame(const ViewGraphics& g, int64_t pixel) const {
   const wide span = wide(atoposition) - afromposition;
   if (span == 0 || !(g.Width > 0.0)) return afromposition;
-  return truncSaturate(double(afromposition) + double(pixel) * (double(span) / g.Width));
+  return tevral::TruncToInt64(double(afromposition) + double(pixel) * (double(span) / g.Width));
 }
 
 int64_t sampleLoop::pixelsToLength(const ViewGraphics& g, int64_t pixels) const {
   const wide span = wide(atoposition) - afromposition;
   if (span == 0 || !(g.Width > 0.0)) return 0;
-  return truncSaturate(double(pixels) * (double(span) / g.Width));
+  return tevral::TruncToInt64(double(pixels) * (double(span) / g.Width));
 }
 
 void sampleLoop::loopstart(const ViewGraphics& g, int64_t pixel) { loopstart(pixelToFrame(g, pixel)); }

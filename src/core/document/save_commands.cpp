@@ -85,6 +85,10 @@ const char* messageFor(wavedit::SaveError k) {
     case wavedit::SaveError::NotFound: return "Error: Can't find your filename!";
     case wavedit::SaveError::Locked: return "Sorry, your file is write protected!";
     case wavedit::SaveError::TooLarge: return "Sorry, your audio is too long to be saved as a WAV file!";
+    case wavedit::SaveError::NoAudio: return "Sorry, there is no audio to save!";
+    case wavedit::SaveError::BadLoop: return "Sorry, the loop, cut or fade-in positions do not fit your audio!";
+    case wavedit::SaveError::PreviewMissing:
+      return "Sorry, the crossfade or fade-in could not be computed for your loop!";
     default: return "Error: Can't write to file!";
   }
 }
@@ -107,6 +111,8 @@ wavedit::SaveInput CollectSaveInput() {
   in.loopEnd = l.loopend();
   in.xfadeLength = l.fadelength();
   in.frames = l.datasamples();
+  in.fadeInCurve = l.fadeintype;
+  in.xfadeCurve = wavedit::S().xalooptype;
   in.loopOn = e.value("btnLoopOnOff");
   in.truncateAtEnd = e.value("chkTruncateAtEnd");
   in.smplFirst = app.boolSchreibeSMPLBeforeDATA;
@@ -129,6 +135,10 @@ bool SaveFile(const std::string& path) {
     q.kind = tevral::Question::Kind::YesNoCancel;
     q.text = kClippingQuestion;
     q.detail = kClippingExplanation;
+    q.icon = tevral::Question::Icon::Caution;
+    q.yesCaption = kClippingSave;
+    q.noCaption = kClippingDontSave;
+    q.defaultAnswer = tevral::Answer::No;
     // Only the explicit "save anyway" answer may overwrite a file with clipped audio.
     if (e.ask(q) != tevral::Answer::Yes) return false;
   }
@@ -154,8 +164,7 @@ bool SaveFile(const std::string& path) {
   wavedit::SavePlan plan;
   wavedit::SaveError kind = wavedit::SaveError::None;
   if (!wavedit::WriteWaveFile(path, in, &plan, &kind, &why)) {
-    if (kind == wavedit::SaveError::CannotWrite || kind == wavedit::SaveError::TooLarge)
-      why += " Your file on disk was not changed.";
+    why += " Your file on disk was not changed.";
     return refuse(messageFor(kind), why);
   }
   endSequence(plan.fillupText);
@@ -196,6 +205,8 @@ bool ueberpruefeobsave() {
   tevral::Question q;
   q.kind = tevral::Question::Kind::YesNo;
   q.text = kSaveBeforeClose;
+  q.title = kSaveBeforeCloseTitle;
+  q.icon = tevral::Question::Icon::Question;
   if (tevral::editor().ask(q) != tevral::Answer::Yes) return true;
   return SpeicheFile();
 }

@@ -209,6 +209,17 @@ bool byDepth(int64_t bitDepth, Fn&& f) {
     default: return false;
   }
 }
+// As byDepth, for a pass that yields a value: f's result at 8, 16 or 24
+// bits, `otherwise` at any other depth.
+template <class R, class Fn>
+R byDepthOr(int64_t bitDepth, R otherwise, Fn&& f) {
+  switch (bitDepth) {
+    case 8: return f.template operator()<1>();
+    case 16: return f.template operator()<2>();
+    case 24: return f.template operator()<3>();
+    default: return otherwise;
+  }
+}
 inline int64_t readByDepth(const uint8_t* p, int64_t depth) {
   switch (depth) {
     case 8: return read8(p);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document/wavedit.h"
+#include "core/dsp/crossfade.h"
 #include "core/dsp/watermark_pattern.h"
 #include "core/riff/safe_file.h"
 
@@ -203,10 +204,7 @@ bool PlanSave(const SaveInput& in, SavePlan& plan, SaveError* kind, std::string*
                     "The fade-in or crossfade has not been computed for the present loop.");
   // A computation that was stopped half-way leaves a block of the right size
   // with stale contents; only the cache record says what the block holds.
-  const bool fadeCurrent = G == C || (s.intOldFadeIncutposition == C && s.intOldFadeIncutfadeposition == G);
-  const bool xfadeCurrent =
-      X == 0 || (s.intOldCrossfadeLength == X && s.intOldCrossfadeStart == S0 && s.intOldCrossfadeEnd == E);
-  if (!fadeCurrent || !xfadeCurrent)
+  if (!FadeInBlockCurrent(C, G, in.fadeInCurve) || !CrossfadeBlockCurrent(S0, E, X, in.xfadeCurve))
     return failWith(kind, error, SaveError::PreviewMissing,
                     "The fade-in or crossfade was not finished for the present loop.");
 

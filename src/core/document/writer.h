@@ -25,6 +25,10 @@ struct SaveInput {
   int64_t loopEnd = 0;
   int64_t xfadeLength = 0;
   int64_t frames = 0;
+  // The curves the blocks must have been rendered with: the loop model's
+  // fade-in curve and wavedit::S().xalooptype.
+  bool fadeInCurve = false;
+  int64_t xfadeCurve = 0;
   bool loopOn = false;        // btnLoopOnOff
   bool truncateAtEnd = false; // chkTruncateAtEnd
   bool smplFirst = false;     // App.boolSchreibeSMPLBeforeDATA

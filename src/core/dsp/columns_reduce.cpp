@@ -13,41 +13,16 @@ namespace {
 constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
 
-inline void fold(int64_t& mn, int64_t& mx, int64_t v) {
-  if (mn == 0) mn = v;
-  if (mx == 0) mx = v;
-  if (v < mn) mn = v;
-  if (mx < v) mx = v;
-}
-
-inline void copyColumn(ColumnExtremes& c, int64_t from, int64_t to) {
-  c.ch1Min[to] = c.ch1Min[from];
-  c.ch1Max[to] = c.ch1Max[from];
-  c.ch2Min[to] = c.ch2Min[from];
-  c.ch2Max[to] = c.ch2Max[from];
-  c.restMin[to] = c.restMin[from];
-  c.restMax[to] = c.restMax[from];
-}
-
 inline void foldGroup(ColumnExtremes& c, int64_t k, int64_t col, int64_t v) {
-  if (k == 0) fold(c.ch1Min[col], c.ch1Max[col], v);
-  else if (k == 1) fold(c.ch2Min[col], c.ch2Max[col], v);
-  else fold(c.restMin[col], c.restMax[col], v);
+  if (k == 0) FoldExtreme(c.ch1Min[col], c.ch1Max[col], v);
+  else if (k == 1) FoldExtreme(c.ch2Min[col], c.ch2Max[col], v);
+  else FoldExtreme(c.restMin[col], c.restMax[col], v);
 }
 
 // A width usable as a column span: finite, 0 or more, at most kMaxColumns.
 double usableWidth(double w) {
   if (!(w > 0.0)) return 0.0;
   return w > double(kMaxColumns) ? double(kMaxColumns) : w;
-}
-
-// frames * e, held far inside the 64-bit range so later sums cannot wrap.
-int64_t framesToBytes(int64_t frames, int64_t e) {
-  constexpr int64_t lim = int64_t(1) << 61;
-  const __int128 b = __int128(frames) * e;
-  if (b > lim) return lim;
-  if (b < -lim) return -lim;
-  return int64_t(b);
 }
 
 // trunc(v) for a proportional position, held to [0, hi] (NaN gives 0).
@@ -66,6 +41,23 @@ int64_t SatSub(int64_t a, int64_t b) {
   if (d > kI64Max) return kI64Max;
   if (d < kI64Min) return kI64Min;
   return int64_t(d);
+}
+
+int64_t FramesToBytesHeld(int64_t frames, int64_t bytesPerFrame) {
+  constexpr int64_t lim = int64_t(1) << 61;
+  const __int128 b = __int128(frames) * bytesPerFrame;
+  if (b > lim) return lim;
+  if (b < -lim) return -lim;
+  return int64_t(b);
+}
+
+void HoldColumn(ColumnExtremes& c, int64_t from, int64_t to) {
+  c.ch1Min[to] = c.ch1Min[from];
+  c.ch1Max[to] = c.ch1Max[from];
+  c.ch2Min[to] = c.ch2Min[from];
+  c.ch2Max[to] = c.ch2Max[from];
+  c.restMin[to] = c.restMin[from];
+  c.restMax[to] = c.restMax[from];
 }
 
 int64_t LastPixelColumn(double width) { return int64_t(usableWidth(width)); }
@@ -94,13 +86,13 @@ ColumnExtremes GatherOverviewColumns(const uint8_t* buffer, int64_t bufferSize, 
   for (int64_t q = A; q <= last; q += R) {
     int64_t c = int64_t(double(q - A) * F);  // below wg: (q - A) < (E - A)
     if (c > W) c = W;
-    for (int64_t i = p + 1; i < c; ++i) copyColumn(cols, p, i);
+    for (int64_t i = p + 1; i < c; ++i) HoldColumn(cols, p, i);
     const uint8_t* rec = buffer + q;
     for (int64_t k = 0; k < G; ++k) foldGroup(cols, k, c, codec::readByDepth(rec + k * B, bitDepth));
     cols.fullScale = fullScaleOf(bitDepth);
     p = c;
   }
-  for (int64_t i = p + 1; i <= W; ++i) copyColumn(cols, p, i);
+  for (int64_t i = p + 1; i <= W; ++i) HoldColumn(cols, p, i);
   return cols;
 }
 
@@ -139,12 +131,12 @@ ColumnExtremes ReduceRawColumns(const RawSource& src, double width, int64_t from
   const int64_t d = src.bitDepth / 8;
   const int64_t e = src.channels * d;
 
-  const int64_t P = std::max<int64_t>(framesToBytes(from, e), 0);
-  const int64_t Q = std::min(framesToBytes(to, e), src.dataSize);
-  const int64_t X0 = framesToBytes(SatSub(src.loopend, src.fadelength), e);
-  const int64_t X1 = framesToBytes(src.loopend, e);
-  const int64_t C0 = framesToBytes(src.cutposition, e);
-  const int64_t C1 = framesToBytes(src.cutfadeposition, e);
+  const int64_t P = std::max<int64_t>(FramesToBytesHeld(from, e), 0);
+  const int64_t Q = std::min(FramesToBytesHeld(to, e), src.dataSize);
+  const int64_t X0 = FramesToBytesHeld(SatSub(src.loopend, src.fadelength), e);
+  const int64_t X1 = FramesToBytesHeld(src.loopend, e);
+  const int64_t C0 = FramesToBytesHeld(src.cutposition, e);
+  const int64_t C1 = FramesToBytesHeld(src.cutfadeposition, e);
   // A preview block is trusted only while it holds exactly its region.
   const bool xfadeOn = src.displayxfade && src.fadelength > 0 && src.xfade && X1 > X0 && src.xfadeSize == X1 - X0;
   const bool fadeOn = src.fadein && C1 > C0 && src.fadeinSize == C1 - C0;
@@ -155,7 +147,7 @@ ColumnExtremes ReduceRawColumns(const RawSource& src, double width, int64_t from
   for (int64_t f = P; f <= Q - e; f += e) {
     int64_t c = int64_t(double(f - P) * scale);
     if (c > W) c = W;
-    for (int64_t j = i + 1; j < c; ++j) copyColumn(cols, i, j);
+    for (int64_t j = i + 1; j < c; ++j) HoldColumn(cols, i, j);
     const bool inX = xfadeOn && X0 <= f && f < X1;
     const bool inC = fadeOn && C0 <= f && f < C1;
     for (int64_t k = 0; k < src.channels; ++k) {
@@ -171,7 +163,7 @@ ColumnExtremes ReduceRawColumns(const RawSource& src, double width, int64_t from
   }
   // The folded pair is filled as well, so channels 3 and up do not drop to
   // the centre row right of the last frame.
-  for (int64_t j = i + 1; j <= W; ++j) copyColumn(cols, i, j);
+  for (int64_t j = i + 1; j <= W; ++j) HoldColumn(cols, i, j);
   return cols;
 }
 

@@ -80,6 +80,23 @@ inline bool StepLeftToPreview(const PreviewColumns& pc, int64_t n) {
 // a - b, held at the ends of the 64-bit range instead of wrapping.
 int64_t SatSub(int64_t a, int64_t b);
 
+// frames * bytesPerFrame, held far inside the 64-bit range (at +-2^61) so that
+// sums of such byte positions cannot wrap.
+int64_t FramesToBytesHeld(int64_t frames, int64_t bytesPerFrame);
+
+// Folds v into a running minimum and maximum in which 0 means "not set yet":
+// a held 0 gives way to the next value of its column.
+inline void FoldExtreme(int64_t& mn, int64_t& mx, int64_t v) {
+  if (mn == 0) mn = v;
+  if (mx == 0) mx = v;
+  if (v < mn) mn = v;
+  if (mx < v) mx = v;
+}
+
+// Column `to` takes every entry of column `from`: an envelope is held across
+// columns no frame reaches, never interpolated.
+void HoldColumn(ColumnExtremes& c, int64_t from, int64_t to);
+
 // Whether a preview spanning columns a..b reaches into a view of width W.
 bool PreviewInView(int64_t a, int64_t b, double W);
 

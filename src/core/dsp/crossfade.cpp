@@ -20,23 +20,17 @@ using tevral::xfade::Curve;
 
 std::chrono::steady_clock::time_point stopwatchStart = std::chrono::steady_clock::now();
 
+// Without a window the clipping state lives in the flags alone; a window
+// reads them, or installs its own link and lights its indicators there.
 void defaultClippingOn(bool duringCrossfade) {
   auto& w = tevral::W1();
   if (w.ClippingIstPassirt) return;
   w.ClippingIstbeimXFadePassiert = duringCrossfade;
-  if (w.hooks.SetVisible) {
-    w.hooks.SetVisible("clipledcnv", true);
-    w.hooks.SetVisible("clipledwarning", true);
-  }
   w.ClippingIstPassirt = true;
 }
 
 void defaultClippingOff() {
   auto& w = tevral::W1();
-  if (w.hooks.SetVisible) {
-    w.hooks.SetVisible("clipledcnv", false);
-    w.hooks.SetVisible("clipledwarning", false);
-  }
   w.ClippingIstPassirt = false;
   w.ClippingIstbeimXFadePassiert = false;
 }
@@ -161,6 +155,28 @@ void renderCurve(Curve curve) {
 }  // namespace
 
 void ReportClipping(bool duringCrossfade) { clippingtratauf(duringCrossfade); }
+
+bool CrossfadeBlockCurrent(int64_t loopStart, int64_t loopEnd, int64_t length, int64_t curve) {
+  const State& st = S();
+  if (length <= 0) return true;
+  return st.intOldCrossfadeLength == length && st.intOldCrossfadeStart == loopStart &&
+         st.intOldCrossfadeEnd == loopEnd && st.infOldCrossfadeLoopType == curve && st.xfadeblock_ptr &&
+         blockSize(st.xfadeblock) == SamplesToByte(length);
+}
+
+bool FadeInBlockCurrent(int64_t cut, int64_t fadeEnd, bool curve) {
+  const State& st = S();
+  if (fadeEnd <= cut) return true;
+  return st.intOldFadeIncutposition == cut && st.intOldFadeIncutfadeposition == fadeEnd &&
+         st.boolOldFadeCutTypeLinOrLog == curve && st.fadeinblock_ptr &&
+         blockSize(st.fadeinblock) == SamplesToByte(fadeEnd) - SamplesToByte(cut);
+}
+
+bool PreviewBlocksCurrent() {
+  const sampleLoop& l = tevral::W1().smplloop;
+  return FadeInBlockCurrent(l.cutposition(), l.cutfadeposition(), l.fadeintype) &&
+         CrossfadeBlockCurrent(l.loopstart(), l.loopend(), l.fadelength(), S().xalooptype);
+}
 
 XfadeWindowLink& xfadeWindowLink() {
   static XfadeWindowLink link;

@@ -37,6 +37,15 @@ const char* xf_CurveName(int64_t curve);
 // fade-in curve of the current loop. Never yields, shows nothing.
 void fadein_linearfade();
 
+// Whether the cached blocks were rendered from exactly these inputs: the
+// cache keys (positions and curve) must match and the block must hold them.
+// A block of zero length is always current.
+bool CrossfadeBlockCurrent(int64_t loopStart, int64_t loopEnd, int64_t length, int64_t curve);
+bool FadeInBlockCurrent(int64_t cut, int64_t fadeEnd, bool curve);
+// Both blocks against the current loop (Window1.smplloop) and curves: what
+// a save and a playback need before they take the blocks.
+bool PreviewBlocksCurrent();
+
 // What the crossfade needs of the main window beyond its plain state:
 // the clipping indicator and the stopwatch. The window installs its own;
 // empty members fall back to engine defaults that keep the clipping flags of

@@ -36,6 +36,12 @@ namespace {
 
 constexpr double kNoThreshold = -std::numeric_limits<double>::infinity();
 
+// Worker threads for a batch of trials: the option, or one per core.
+int threadCount() {
+  const int set = searchOptions().threads;
+  return set > 0 ? set : int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 struct Key {
   int64_t k[4];  // length, peak position, rise end, rise begin (master channel)
   uint32_t idx;
@@ -246,9 +252,7 @@ void scoreTrial(Trial& t, double threshold, int64_t channels) {
 }
 
 void scoreBatch(std::vector<Trial>& batch, double threshold, int64_t channels) {
-  int threads = searchOptions().threads;
-  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
-  threads = std::min<int>(threads, int(batch.size()));
+  const int threads = std::min<int>(threadCount(), int(batch.size()));
   if (threads <= 1) {
     for (Trial& t : batch)
       if (t.index) scoreTrial(t, threshold, channels);
@@ -319,8 +323,7 @@ double SearchStartEndPosition() {
     MatchEndSession session;
     const int64_t channels = s.Channels;
     const bool formatOk = s.Channels >= 1 && s.BitDepth >= 1;
-    int threads = searchOptions().threads;
-    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = threadCount();
     const bool fixedBatch = searchOptions().batch > 0;
     size_t batchSize = size_t(fixedBatch ? searchOptions().batch : 8 * threads);
     const size_t maxBatch = size_t(128 * threads);

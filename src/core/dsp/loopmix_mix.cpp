@@ -45,11 +45,6 @@ bool loopFitsData(int64_t S_, int64_t E) {
 }
 
 template <int B>
-inline int64_t rd(const uint8_t* p) { return codec::readN<B>(p); }
-template <int B>
-inline void wr(uint8_t* p, int64_t v) { codec::writeN<B>(p, v); }
-
-template <int B>
 void mixPasses(int64_t S_, int64_t E, int64_t F, bool& clipped) {
   State& s = S();
   uint8_t* d = s.dataalsmemoryblock_ptr;
@@ -65,9 +60,9 @@ void mixPasses(int64_t S_, int64_t E, int64_t F, bool& clipped) {
   auto played = [&](int64_t x, int64_t c) -> int64_t {
     if (F > 0 && x >= E - F && x < E) {
       const int64_t off = (x - (E - F)) * frame + c * B;
-      if (off + B <= xfSize) return rd<B>(xf + off);
+      if (off + B <= xfSize) return codec::readN<B>(xf + off);
     }
-    return rd<B>(d + x * frame + c * B);
+    return codec::readN<B>(d + x * frame + c * B);
   };
 
   int64_t a0 = 0;
@@ -86,9 +81,9 @@ void mixPasses(int64_t S_, int64_t E, int64_t F, bool& clipped) {
         // Frame M only feeds the zero-crossing snap of the new loop end and
         // is cut afterwards; at loop start 0 with an odd length its partner
         // M - D would lie before the data, so frame 0 stands in.
-        v = double(rd<B>(d + std::max<int64_t>(M - D, 0) * frame + c * B));
+        v = double(codec::readN<B>(d + std::max<int64_t>(M - D, 0) * frame + c * B));
       }
-      wr<B>(d + x * frame + c * B, mixFold(v, FS, clipped));
+      codec::writeN<B>(d + x * frame + c * B, mixFold(v, FS, clipped));
     }
   }
 
@@ -96,8 +91,8 @@ void mixPasses(int64_t S_, int64_t E, int64_t F, bool& clipped) {
   for (int64_t x = S_; x <= M; ++x)
     for (int64_t c = 0; c < C; ++c) {
       uint8_t* p = d + x * frame + c * B;
-      const double v = an == 0 ? 0.0 : std::trunc(double(rd<B>(p)) * r);
-      wr<B>(p, static_cast<int64_t>(std::clamp(v, -FS, FS - 1.0)));
+      const double v = an == 0 ? 0.0 : std::trunc(double(codec::readN<B>(p)) * r);
+      codec::writeN<B>(p, static_cast<int64_t>(std::clamp(v, -FS, FS - 1.0)));
     }
 }
 
@@ -115,11 +110,11 @@ void seamPass(int64_t S_, int64_t E2, int64_t F2, bool& clipped) {
     if (2 * k < F2) h = 0.5 * std::pow(2.0 * double(k) / double(F2), 3.7);
     else h = 1.0 - 0.5 * std::pow(2.0 * double(F2 - 1 - k) / double(F2), 3.7);
     for (int64_t c = 0; c < C; ++c) {
-      const int64_t t = rd<B>(d + (E2 - F2 + k) * frame + c * B);
+      const int64_t t = codec::readN<B>(d + (E2 - F2 + k) * frame + c * B);
       uint8_t* op = d + (S_ - F2 + k) * frame + c * B;
-      const int64_t o = rd<B>(op);
+      const int64_t o = codec::readN<B>(op);
       const double w = std::trunc(double(t) * h) + std::trunc(double(o) * (1.0 - h));
-      wr<B>(op, mixFold(w, FS, clipped));
+      codec::writeN<B>(op, mixFold(w, FS, clipped));
     }
   }
 }
@@ -159,7 +154,7 @@ void xf_mixtheloop() {
     const int64_t n = blockSize(s.dataalsmemoryblock);
     Block copy = ByteBlock::create(n);
     if (!copy || (n > 0 && !copy->data())) {
-      tevral::editor().ask(tevral::Question{tevral::Question::Kind::Message, kNotEnoughMemoryText, {}});
+      tevral::editor().ask(tevral::Question::message(kNotEnoughMemoryText));
       return;
     }
     if (n > 0) std::memcpy(copy->data(), s.dataalsmemoryblock_ptr, size_t(n));
@@ -206,9 +201,13 @@ void xf_mixtheloop() {
 
 bool xf_undo() {
   State& s = S();
-  if (hasBackup() && (g_backupFormat.Channels != s.Channels || g_backupFormat.BitDepth != s.BitDepth))
-    s.backupblock.reset();
   if (!hasBackup()) {
+    s.backupblock.reset();
+    return false;
+  }
+  if (g_backupFormat.Channels != s.Channels || g_backupFormat.BitDepth != s.BitDepth) {
+    // Bytes of another sample format cannot become the data: the user learns
+    // why the undo did nothing.
     s.backupblock.reset();
     tevral::editor().TimedStatusZeile(kNothingToUndoText);
     return false;

@@ -16,8 +16,10 @@ inline constexpr const char* kNothingToUndoText = "Nothing to undo...";
 void xf_mixtheloop();
 // The seam crossfade, run by xf_mixtheloop once the loop end is at the middle.
 void xf_vorneloopenbeimixloop();
-// Key command "CTRLZ". Returns false (and shows kNothingToUndoText as a timed
-// status) when there is no backup, for instance after a conversion dropped it.
+// Key command "CTRLZ". Returns false when there is nothing to undo: silently
+// when there is no backup; with kNothingToUndoText as a timed status (and
+// the backup dropped) when a conversion changed the sample format since the
+// backup was taken.
 bool xf_undo();
 
 }  // namespace wavedit

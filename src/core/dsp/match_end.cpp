@@ -243,33 +243,39 @@ void MatchEndCreateBuffer() {
 }
 
 namespace {
-void fillCandidate(wellenvergleich& v, int64_t beg, int64_t zu, int64_t len, int64_t pos, int64_t mx, int64_t first) {
-  v.ErsteSteigungBeginntBei = beg;
-  v.ErsteSteigungZuendeBei = zu;
-  v.Laenge = len;
-  v.LetztePosMaxWert = pos;
-  v.MaxWert = mx;
-  v.ErsterWertAndererChannel = first;
-}
-void fillMaster(wellenvergleich& v, int64_t beg, int64_t zu, int64_t len, int64_t pos, int64_t mx, int64_t first) {
-  v.MstErsteSteigungBeginntBei = beg;
-  v.MstErsteSteigungZuendeBei = zu;
-  v.MstLaenge = len;
-  v.MstLetztePosMaxWert = pos;
-  v.MstMaxWert = mx;
-  v.MstErsterWertAndererChannel = first;
+// The six figures of one half-wave go either into a comparison's candidate
+// fields or into its master fields; this names the fields of each side.
+struct Side {
+  int64_t wellenvergleich::*beg, wellenvergleich::*zu, wellenvergleich::*len, wellenvergleich::*pos,
+      wellenvergleich::*mx, wellenvergleich::*first;
+};
+constexpr Side kCandidate{&wellenvergleich::ErsteSteigungBeginntBei, &wellenvergleich::ErsteSteigungZuendeBei,
+                          &wellenvergleich::Laenge,                  &wellenvergleich::LetztePosMaxWert,
+                          &wellenvergleich::MaxWert,                 &wellenvergleich::ErsterWertAndererChannel};
+constexpr Side kMaster{&wellenvergleich::MstErsteSteigungBeginntBei, &wellenvergleich::MstErsteSteigungZuendeBei,
+                       &wellenvergleich::MstLaenge,                  &wellenvergleich::MstLetztePosMaxWert,
+                       &wellenvergleich::MstMaxWert,                 &wellenvergleich::MstErsterWertAndererChannel};
+
+void fill(wellenvergleich& v, const Side& side, int64_t beg, int64_t zu, int64_t len, int64_t pos, int64_t mx,
+          int64_t first) {
+  v.*side.beg = beg;
+  v.*side.zu = zu;
+  v.*side.len = len;
+  v.*side.pos = pos;
+  v.*side.mx = mx;
+  v.*side.first = first;
 }
 void fillMasters(wellenvergleich& w1, wellenvergleich& w2, const welleninfos& m) {
-  fillMaster(w1, m.Ch1ErsteSteigungBeginntBei, m.Ch1ErsteSteigungZuendeBei, m.Ch1Laenge, m.Ch1LetztePosMaxWert,
+  fill(w1, kMaster, m.Ch1ErsteSteigungBeginntBei, m.Ch1ErsteSteigungZuendeBei, m.Ch1Laenge, m.Ch1LetztePosMaxWert,
              m.Ch1MaxWert, 100);
-  fillMaster(w2, m.Ch2ErsteSteigungBeginntBei, m.Ch2ErsteSteigungZuendeBei, m.Ch2Laenge, m.Ch2LetztePosMaxWert,
+  fill(w2, kMaster, m.Ch2ErsteSteigungBeginntBei, m.Ch2ErsteSteigungZuendeBei, m.Ch2Laenge, m.Ch2LetztePosMaxWert,
              m.Ch2MaxWert, m.Ch2ErsterWertAndererChannel);
 }
 void fillCandidates(wellenvergleich& w1, wellenvergleich& w2, const welleninfos& K, int64_t channels) {
-  fillCandidate(w1, K.Ch1ErsteSteigungBeginntBei, K.Ch1ErsteSteigungZuendeBei, K.Ch1Laenge, K.Ch1LetztePosMaxWert,
+  fill(w1, kCandidate, K.Ch1ErsteSteigungBeginntBei, K.Ch1ErsteSteigungZuendeBei, K.Ch1Laenge, K.Ch1LetztePosMaxWert,
                 K.Ch1MaxWert, 100);
   if (channels > 1)
-    fillCandidate(w2, K.Ch2ErsteSteigungBeginntBei, K.Ch2ErsteSteigungZuendeBei, K.Ch2Laenge,
+    fill(w2, kCandidate, K.Ch2ErsteSteigungBeginntBei, K.Ch2ErsteSteigungZuendeBei, K.Ch2Laenge,
                   K.Ch2LetztePosMaxWert, K.Ch2MaxWert, K.Ch2ErsterWertAndererChannel);
 }
 double combined(const wellenvergleich& w1, const wellenvergleich& w2, int64_t channels) {

@@ -63,15 +63,6 @@ Chans oneChannel(const Pcm& p, int64_t channel) {
   return ch;
 }
 
-template <class F>
-auto byDepth(int64_t depth, F&& f) {
-  switch (depth) {
-    case 8: return f(std::integral_constant<int, 8>{});
-    case 16: return f(std::integral_constant<int, 16>{});
-    default: return f(std::integral_constant<int, 24>{});
-  }
-}
-
 // Zero crossing of the pair (k, k+1) on any counted channel; 0 <= k <= N-2.
 template <int D>
 inline bool crosses(const Pcm& p, const Chans& ch, int64_t k) {
@@ -91,8 +82,8 @@ int64_t crossLeft(const Pcm& p, const Chans& ch, int64_t kStart, int64_t kEnd) {
   if (ch.n == 0 || !supportedDepth(p.depth)) return -1;
   kStart = std::min(kStart, p.N - 2);
   kEnd = std::max<int64_t>(kEnd, 0);
-  return byDepth(p.depth, [&](auto dc) -> int64_t {
-    constexpr int D = decltype(dc)::value;
+  return codec::byDepthOr<int64_t>(p.depth, -1, [&]<int Bytes>() -> int64_t {
+    constexpr int D = Bytes * 8;
     for (int64_t k = kStart; k >= kEnd; --k)
       if (crosses<D>(p, ch, k)) return k;
     return -1;
@@ -104,8 +95,8 @@ int64_t crossRight(const Pcm& p, const Chans& ch, int64_t kStart, int64_t kEnd) 
   if (ch.n == 0 || !supportedDepth(p.depth)) return -1;
   kStart = std::max<int64_t>(kStart, 0);
   kEnd = std::min(kEnd, p.N - 2);
-  return byDepth(p.depth, [&](auto dc) -> int64_t {
-    constexpr int D = decltype(dc)::value;
+  return codec::byDepthOr<int64_t>(p.depth, -1, [&]<int Bytes>() -> int64_t {
+    constexpr int D = Bytes * 8;
     for (int64_t k = kStart; k <= kEnd; ++k)
       if (crosses<D>(p, ch, k)) return k;
     return -1;
@@ -167,8 +158,8 @@ int64_t naechstenullstelle(int64_t a) {
   }
   // 2 <= a < N-1: alternate, right first at each distance (it wins ties).
   if (ch.n == 0 || !supportedDepth(p.depth)) return decide(0, N);
-  return byDepth(p.depth, [&](auto dc) -> int64_t {
-    constexpr int D = decltype(dc)::value;
+  return codec::byDepthOr<int64_t>(p.depth, decide(0, N), [&]<int Bytes>() -> int64_t {
+    constexpr int D = Bytes * 8;
     if (crosses<D>(p, ch, a - 1)) return a;
     for (int64_t d = 1;; ++d) {
       const int64_t pr = a + d;
@@ -253,8 +244,8 @@ inline bool levelHit(const Pcm& p, const LevelSet& ls, int64_t k) {
 int64_t levelLeft(const Pcm& p, const LevelSet& ls, int64_t kStart, int64_t kEnd) {
   kStart = std::min(kStart, p.N - 2);
   kEnd = std::max<int64_t>(kEnd, 0);
-  return byDepth(p.depth, [&](auto dc) -> int64_t {
-    constexpr int D = decltype(dc)::value;
+  return codec::byDepthOr<int64_t>(p.depth, -1, [&]<int Bytes>() -> int64_t {
+    constexpr int D = Bytes * 8;
     for (int64_t k = kStart; k >= kEnd; --k)
       if (levelHit<D>(p, ls, k)) return k;
     return -1;
@@ -264,8 +255,8 @@ int64_t levelLeft(const Pcm& p, const LevelSet& ls, int64_t kStart, int64_t kEnd
 int64_t levelRight(const Pcm& p, const LevelSet& ls, int64_t kStart, int64_t kEnd) {
   kStart = std::max<int64_t>(kStart, 0);
   kEnd = std::min(kEnd, p.N - 2);
-  return byDepth(p.depth, [&](auto dc) -> int64_t {
-    constexpr int D = decltype(dc)::value;
+  return codec::byDepthOr<int64_t>(p.depth, -1, [&]<int Bytes>() -> int64_t {
+    constexpr int D = Bytes * 8;
     for (int64_t k = kStart; k <= kEnd; ++k)
       if (levelHit<D>(p, ls, k)) return k;
     return -1;
@@ -400,8 +391,8 @@ int64_t naechstelevelmatch(int64_t a) {
   }
   // Both sides scan: 1 <= a <= N-4. The first distance with a hit decides;
   // hits on both sides at that distance leave a where it is.
-  return byDepth(p.depth, [&](auto dc) -> int64_t {
-    constexpr int D = decltype(dc)::value;
+  return codec::byDepthOr<int64_t>(p.depth, a, [&]<int Bytes>() -> int64_t {
+    constexpr int D = Bytes * 8;
     for (int64_t d = 1;; ++d) {
       const int64_t kr = a + d, kl = a - d;
       const bool inR = kr <= N - 2, inL = kl >= 0;

@@ -18,12 +18,6 @@ namespace {
 
 ToolHooks g_hooks;
 
-// ---- sample access by byte count, so each sweep is compiled per depth ----
-template <int B>
-inline int64_t rd(const uint8_t* p) { return codec::readN<B>(p); }
-template <int B>
-inline void wr(uint8_t* p, int64_t v) { codec::writeN<B>(p, v); }
-
 using codec::byDepth;
 
 uint8_t* dataPtr() { return S().dataalsmemoryblock_ptr; }
@@ -39,9 +33,9 @@ void ToolPlayStop() {
   w.isplaying = false;
 }
 
-void ToolShowWait() {
+void ToolShowWait(bool withCancel) {
   if (g_hooks.wndwShowWaitDialog) {
-    g_hooks.wndwShowWaitDialog(false);
+    g_hooks.wndwShowWaitDialog(withCancel);
     return;
   }
   auto& w = tevral::W1();
@@ -162,16 +156,16 @@ void normalizeinmemory() {
   uint8_t* d = dataPtr();
   byDepth(S().BitDepth, [&]<int B>() {
     int64_t P = 0;
-    for (int64_t p = 0; p + B <= n; p += B) P = std::max(P, std::abs(rd<B>(d + p)));
+    for (int64_t p = 0; p + B <= n; p += B) P = std::max(P, std::abs(codec::readN<B>(d + p)));
     tevral::StatusZeile("Normalize...");
     if (P == 0) return;  // silence stays silence; nothing to divide by
     const double L = FullScale(B * 8) - 1.0;
     const double k = L / double(P);
     for (int64_t p = 0; p + B <= n; p += B) {
-      const int64_t s = rd<B>(d + p);
+      const int64_t s = codec::readN<B>(d + p);
       const double m = k * double(s);
       const int64_t v = L > std::fabs(m) ? static_cast<int64_t>(std::trunc(m)) : (s < 0 ? -int64_t(L) : int64_t(L));
-      wr<B>(d + p, v);
+      codec::writeN<B>(d + p, v);
     }
   });
   dropPreviews();
@@ -183,10 +177,10 @@ void normalizeinmemory() {
 
 bool gainchange(double dB) {
   if (!std::isfinite(dB) || std::fabs(dB) > kMaxGainDb) {
-    tevral::editor().ask(tevral::Question{tevral::Question::Kind::Message, kGainRefusedText, {}});
+    tevral::editor().ask(tevral::Question::message(kGainRefusedText));
     return false;
   }
-  if (!frameStart()) return true;
+  if (!frameStart()) return false;
   stopIfCursor();
   tevral::StatusZeile("Gain change...");
   ToolShowWait();
@@ -196,7 +190,7 @@ bool gainchange(double dB) {
   bool clipped = false;
   byDepth(S().BitDepth, [&]<int B>() {
     const double F = FullScale(B * 8);
-    for (int64_t p = 0; p + B <= n; p += B) wr<B>(d + p, foldValue(double(rd<B>(d + p)) * r, F, clipped));
+    for (int64_t p = 0; p + B <= n; p += B) codec::writeN<B>(d + p, foldValue(double(codec::readN<B>(d + p)) * r, F, clipped));
   });
   if (clipped) LightClippingIndicator();
   frameEnd(false);
@@ -216,13 +210,13 @@ void invertaudio() {
   byDepth(S().BitDepth, [&]<int B>() {
     const int64_t F = int64_t(1) << (B * 8 - 1);
     for (int64_t p = 0; p + B <= n; p += B) {
-      const int64_t w = -rd<B>(d + p);
+      const int64_t w = -codec::readN<B>(d + p);
       if (w >= F) {
         // Only -F gets here: its negation is one beyond the range.
         clipped = true;
-        wr<B>(d + p, F - 1);
+        codec::writeN<B>(d + p, F - 1);
       } else {
-        wr<B>(d + p, w);
+        codec::writeN<B>(d + p, w);
       }
     }
   });
@@ -299,12 +293,12 @@ void dcoffset() {
       const double F = FullScale(B * 8);
       double xPrev[2] = {0.0, 0.0}, yPrev[2] = {0.0, 0.0};
       walkTwoChannels<B>(n, S().Channels, [&](int64_t p, int c) {
-        const double x = double(rd<B>(d + p));
+        const double x = double(codec::readN<B>(d + p));
         double y = (yPrev[c] * R) + (x - xPrev[c]);
         // An unstable filter (sample rates below 38) may grow without bound;
         // what is written is limited all the same, the state keeps going.
         if (!std::isfinite(y)) y = std::copysign(8.0 * F, y);
-        wr<B>(d + p, foldValue(y, F, clipped));
+        codec::writeN<B>(d + p, foldValue(y, F, clipped));
         yPrev[c] = y;
         xPrev[c] = x;
       });
@@ -325,15 +319,15 @@ void realdcoffset() {
   bool ran = byDepth(S().BitDepth, [&]<int B>() {
     double sum[2] = {0.0, 0.0}, count[2] = {0.0, 0.0};
     walkTwoChannels<B>(n, S().Channels, [&](int64_t p, int c) {
-      sum[c] += intTOfloat(rd<B>(d + p));
+      sum[c] += intTOfloat(codec::readN<B>(d + p));
       count[c] += 1.0;
     });
     tevral::StatusZeile("Correcting dc difference...");
     const double mean[2] = {count[0] > 0 ? sum[0] / count[0] : 0.0, count[1] > 0 ? sum[1] / count[1] : 0.0};
     const double F = FullScale(B * 8);
     walkTwoChannels<B>(n, S().Channels, [&](int64_t p, int c) {
-      const int64_t w = floatTOint(intTOfloat(rd<B>(d + p)) - mean[c]);
-      wr<B>(d + p, foldValue(double(w), F, clipped));
+      const int64_t w = floatTOint(intTOfloat(codec::readN<B>(d + p)) - mean[c]);
+      codec::writeN<B>(d + p, foldValue(double(w), F, clipped));
     });
   });
   if (!ran) tevral::StatusZeile("Correcting dc difference...");
@@ -362,9 +356,8 @@ void conversionEnd(int64_t written, bool mono) {
   auto& s = S();
   s.dataalsmemoryblock->shrinkTo(written);
   s.dataalsmemoryblock_ptr = written > 0 ? s.dataalsmemoryblock->data() : nullptr;
-  // The undo copy keeps the old layout; putting it back under the new format
-  // fields would turn it into noise, so it goes.
-  s.backupblock.reset();
+  // The loop-mix backup stays in its old layout; the undo refuses to put it
+  // back under the new format fields and tells the user so.
   MatchEndInvalidate();
   xf_SetCrossfadeToRedraw();
   fadein_SetFadeInToRedraw();
@@ -417,8 +410,8 @@ void ConvertStereoToMono() {
   byDepth(s.BitDepth, [&]<int B>() {
     const int64_t frames = n / (2 * B);
     for (int64_t k = 0; k < frames; ++k) {
-      const int64_t L = rd<B>(d + 2 * B * k), R = rd<B>(d + 2 * B * k + B);
-      wr<B>(d + B * k, static_cast<int64_t>(std::trunc(0.5 * double(L) + 0.5 * double(R))));
+      const int64_t L = codec::readN<B>(d + 2 * B * k), R = codec::readN<B>(d + 2 * B * k + B);
+      codec::writeN<B>(d + B * k, static_cast<int64_t>(std::trunc(0.5 * double(L) + 0.5 * double(R))));
     }
     written = B * frames;
   });

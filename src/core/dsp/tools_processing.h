@@ -43,7 +43,9 @@ void ResetToolHooksForTests();
 // stop playback, show and close the wait display, render the previews anew
 // (Window1.alleseinrechnen).
 void ToolPlayStop();
-void ToolShowWait();
+// withCancel offers the wait window's Cancel button (and Esc), which set
+// the flag that Editor::cancelRequested reports.
+void ToolShowWait(bool withCancel = false);
 void ToolCloseWait();
 void ToolRenderPreviews();
 
@@ -71,7 +73,8 @@ void LightClippingIndicator();
 double dBtoVerhaeltnis(double dB);
 void normalizeinmemory();
 // Refuses (message box kGainRefusedText, nothing changed) a gain that is
-// not finite or beyond kMaxGainDb. Returns false when refused.
+// not finite or beyond kMaxGainDb. Returns false when refused and when it
+// did not run (no document, a redraw under way).
 bool gainchange(double dB);
 void invertaudio();
 void swapchannels();
@@ -79,8 +82,8 @@ void dcoffset();
 void realdcoffset();
 double intTOfloat(int64_t value);
 int64_t floatTOint(double x);
-// Both drop the loop-mix backup: it holds the old layout and could never be
-// put back under the new format fields.
+// Neither touches the loop-mix backup: it keeps the old layout, and the
+// undo refuses it with kNothingToUndoText.
 void Convert24to16Bit();
 void ConvertStereoToMono();
 

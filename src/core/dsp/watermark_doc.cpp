@@ -119,12 +119,20 @@ bool CheckForCommentInAudiofile(std::string_view text) {
   Result r = stage(w.smplloop.cutfadeposition(), false);
   if (r != Result::Found) r = stage(w.smplloop.loopstart(), false);
   if (r != Result::Found) {
+    // The deep search holds the main thread for long: under the wait window
+    // its Cancel button and Esc reach the search between two frames.
+    ToolShowWait(true);
     tevral::StatusZeile(kWatermarkDeepSearchText);
     r = stage(0, true);
     if (toolHooks().progress) toolHooks().progress(1.0);
+    ToolCloseWait();
   }
   if (r == Result::Found) {
-    e.ask(tevral::Question{tevral::Question::Kind::Message, kWatermarkFoundText, {}});
+    tevral::Question q;
+    q.text = kWatermarkFoundText;
+    q.title = kWatermarkFoundTitle;
+    q.icon = tevral::Question::Icon::Caution;
+    e.ask(q);
     tevral::StatusZeile("");
     return true;
   }

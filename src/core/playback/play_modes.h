@@ -43,7 +43,7 @@ PlaybackState& Playback();
 // Start values, hooks removed (tests).
 void ResetPlaybackForTests();
 
-// Status texts of refusals the original behaviour did not provide for.
+// Status texts of refusals: a file that cannot be played says why.
 inline constexpr const char* kNoSampleRateText = "Sorry, this file has no sample rate...";
 inline constexpr const char* kTooLongToPlayText = "Sorry, this is too long to play...";
 inline constexpr const char* kNoSoundOutputText = "Sorry, no sound output found, nothing plays...";

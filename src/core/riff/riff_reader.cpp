@@ -1,5 +1,7 @@
 #include "core/riff/riff_reader.h"
 
+#include "core/riff/safe_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +76,11 @@ uint64_t Reader::readAt(uint64_t at, void* dst, uint64_t n) {
   if (!file_) {
     std::memcpy(dst, bytes_.data() + at, static_cast<size_t>(n));
     return n;
+  }
+  if (injectedReadFault()) {
+    ioError_ = true;
+    filePos_ = UINT64_MAX;
+    return 0;
   }
   if (filePos_ != at) {
     if (at > static_cast<uint64_t>(INT64_MAX) ||
@@ -176,12 +183,13 @@ bool isRiffWave(Reader& r) {
   std::string riffId = r.str(4);
   r.u32();
   std::string wave = r.str(4);
-  auto upper = [](std::string s) {
-    for (char& ch : s)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-  };
-  return upper(riffId) == "RIFF" && upper(wave) == "WAVE";
+  return upperId(riffId) == "RIFF" && upperId(wave) == "WAVE";
+}
+
+std::string upperId(std::string id) {
+  for (char& ch : id)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return id;
 }
 
 std::string normId(const std::string& id) {

@@ -90,4 +90,8 @@ bool isRiffWave(Reader& r);
 // ("fmt " -> "fmt").
 std::string normId(const std::string& id);
 
+// A form or chunk id upper-cased (ASCII letters only), as the RIFF and WAVE
+// tags are compared.
+std::string upperId(std::string id);
+
 }  // namespace riff

@@ -1,5 +1,6 @@
 #include "core/riff/safe_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -72,6 +73,12 @@ FileFaults& fileFaults() {
 }
 
 void resetFileFaults() { fileFaults() = FileFaults{}; }
+
+bool injectedReadFault() {
+  FileFaults& f = fileFaults();
+  if (f.failReadAfterCalls < 0) return false;
+  return f.reads++ >= f.failReadAfterCalls;
+}
 
 bool isLocked(const std::string& path) {
   struct stat st {};
@@ -194,8 +201,8 @@ bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWrit
   if (!w.flush()) return abandon(w.error());
   if (fileFaults().failSync || ::fsync(fd) != 0)
     return abandon(sysError("Cannot sync the new file", fileFaults().failSync ? EIO : errno));
-  if (::close(fd) != 0) {
-    int e = errno;
+  if (::close(fd) != 0 || fileFaults().failClose) {
+    int e = fileFaults().failClose ? EIO : errno;
     ::unlink(tmp.c_str());
     setError(error, sysError("Cannot close the new file", e));
     return false;
@@ -234,6 +241,21 @@ void RwFile::close() {
   fd_ = -1;
 }
 
+bool RwFile::closeChecked(std::string* error) {
+  if (fd_ < 0) {
+    setError(error, "The file is not open");
+    return false;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  const bool injected = fileFaults().failClose;
+  if (::close(fd) != 0 || injected) {
+    setError(error, sysError("Cannot close " + path_, injected ? EIO : errno));
+    return false;
+  }
+  return true;
+}
+
 bool RwFile::open(const std::string& path, std::string* error) {
   close();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -262,6 +284,7 @@ uint64_t RwFile::readAt(uint64_t off, void* dst, uint64_t n) const {
   auto* p = static_cast<uint8_t*>(dst);
   uint64_t got = 0;
   while (got < n && fd_ >= 0 && off + got <= static_cast<uint64_t>(INT64_MAX)) {
+    if (injectedReadFault()) break;
     uint64_t want = n - got;
     if (want > (1u << 30)) want = 1u << 30;
     ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want), static_cast<off_t>(off + got));
@@ -304,7 +327,12 @@ bool RwFile::sync(std::string* error) {
 bool RwFile::patch(uint64_t off, const std::vector<uint8_t>& src, std::string* error) {
   const uint64_t oldSize = size();
   std::vector<uint8_t> old(src.size());
-  old.resize(static_cast<size_t>(readAt(off, old.data(), old.size())));
+  const uint64_t present = off >= oldSize ? 0 : std::min<uint64_t>(oldSize - off, old.size());
+  if (readAt(off, old.data(), present) != present) {
+    setError(error, "Cannot read " + path_ + " before changing it");
+    return false;
+  }
+  old.resize(static_cast<size_t>(present));
   if (writeAt(off, src.data(), src.size(), error)) return true;
   restoreAt(off, old.data(), old.size());
   if (size() > oldSize) truncate(oldSize);

@@ -17,12 +17,20 @@ namespace riff {
 // Fault injection for tests: all off in the program. A write that would cross
 // failWriteAfterBytes (counted over all writes since the last reset) fails with
 // "No space left on device", as a full disk does.
+// A read from a file (riff::Reader or RwFile) fails with EIO once
+// failReadAfterCalls reads have been made since the last reset; failClose
+// makes closing a file that was written fail.
 struct FileFaults {
   int64_t failWriteAfterBytes = -1;
   bool failSync = false;
   bool failRename = false;
+  int64_t failReadAfterCalls = -1;
+  bool failClose = false;
   int64_t written = 0;
+  int64_t reads = 0;
 };
+// True when the read about to be made must fail; counts the read.
+bool injectedReadFault();
 FileFaults& fileFaults();
 void resetFileFaults();
 
@@ -94,8 +102,12 @@ class RwFile {
   bool sync(std::string* error = nullptr);
   // Writes src at off, extending the file if needed; when the write fails the
   // old bytes are put back and the file is cut back to its old length.
+  // Refuses (writing nothing) when the bytes it would overwrite cannot be
+  // read first, since a failed write could then not be undone.
   bool patch(uint64_t off, const std::vector<uint8_t>& src, std::string* error = nullptr);
   void close();
+  // Closes and reports a failed close (the written bytes may be lost).
+  bool closeChecked(std::string* error = nullptr);
 
  private:
   int fd_ = -1;

@@ -101,20 +101,19 @@ int64_t App::GibMirMaximalScreenHeight() { return platform::largestHeight(platfo
 
 int64_t App::GibMirMaximalScreenWidth() { return platform::largestWidth(platform::screenSizes()); }
 
-void App::makeGridPicture() {
+QImage App::screenSizedGrid() {
   const int64_t w = GibMirMaximalScreenWidth(), h = GibMirMaximalScreenHeight();
   // A screen larger than any real one would only waste memory.
   const int cw = static_cast<int>(std::clamp<int64_t>(w, 0, 16384));
   const int ch = static_cast<int>(std::clamp<int64_t>(h, 0, 16384));
-  if (cw < 1 || ch < 1) {
-    gitterdisplay = QImage();
-    return;
-  }
+  if (cw < 1 || ch < 1) return QImage();
   QImage img(cw, ch, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
   GibMirEinGitter(&img, QColor(55, 126, 127, 255));
-  gitterdisplay = img;
+  return img;
 }
+
+void App::makeGridPicture() { gitterdisplay = screenSizedGrid(); }
 
 std::optional<QString> firstExistingPath(const QStringList& items) {
   for (const QString& item : items) {

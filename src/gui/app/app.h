@@ -71,6 +71,8 @@ class App : public QApplication {
   // The grid picture the search-range overlay copies from: screen-sized,
   // transparent, checkerboard in red 55, green 126, blue 127.
   void makeGridPicture();
+  // That grid picture, made anew.
+  static QImage screenSizedGrid();
 
  protected:
   bool event(QEvent* e) override;

@@ -1,69 +1,33 @@
-#include <QFileInfo>
-
 #include "core/app/file_types.h"
-#include "core/app/settings.h"
-#include "core/document/loader.h"
-#include "core/dsp/match_end.h"
-#include "core/dsp/overview_buffer.h"
-#include "core/dsp/tools_processing.h"
-#include "core/notenames/rootkey_name_conv.h"
-#include "core/playback/play_modes.h"
 #include "gui/app/app.h"
 #include "gui/mainwindow/window1.h"
 #include "platform/sound_output_qt.h"
 
-namespace {
-
-// The engine cannot see the settings or the views directly; these links are
-// installed once, before the first document can be opened.
-void wireEngine() {
-  wavedit::loaderHooks().alwaysWriteInstInfo = [] { return tevral::App().bolAlwaysWriteINSTInfo; };
-  wavedit::loaderHooks().SetBufferZoomSize = [] { wavedit::SetBufferZoomSize(); };
-  RootkeyNameConv::SetC4isSixtySource([] { return tevral::App().boolC4isSixty; });
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   tevral::FileTypes::_Initialize();
   tevral::gui::App app(argc, argv);
-  wireEngine();
+
+  const QStringList arguments = app.arguments().mid(1);
+  // The launch document is the first argument that exists, whatever its place.
+  app.commandlinefolderitem = tevral::gui::firstExistingPath(arguments);
 
   bool started = false;
-  app.showMainWindow = [&app, &started] {
+  app.showMainWindow = [&app, &started, &arguments] {
     auto& w = tevral::gui::MainWindow();
     if (!started) {
       started = true;
       tevral::platform::InstallPlaybackPlatform();
-      w.services.play_stop = [] { tevral::play_stop(); };
-      tevral::Playback().hooks.alleseinrechnen = [] { tevral::gui::MainWindow().alleseinrechnen(); };
-      auto& mh = wavedit::matchHooks();
-      mh.wndwShowWaitDialog = [](bool c) { tevral::gui::MainWindow().wndwShowWaitDialog(c); };
-      mh.wndwCloseWaitDialog = [] { tevral::gui::MainWindow().wndwCloseWaitDialog(); };
-      mh.smplwertchange = [] { tevral::gui::MainWindow().smplwertchange(); };
-      auto& th = wavedit::toolHooks();
-      th.wndwShowWaitDialog = mh.wndwShowWaitDialog;
-      th.wndwCloseWaitDialog = mh.wndwCloseWaitDialog;
-      th.smplwertchange = mh.smplwertchange;
-      th.alleseinrechnen = [] { tevral::gui::MainWindow().alleseinrechnen(); };
-      w.services.Convert24to16Bit = [] { wavedit::Convert24to16Bit(); };
-      w.services.ConvertStereoToMono = [] { wavedit::ConvertStereoToMono(); };
-      w.services.gainchange = [](double dB) { wavedit::gainchange(dB); };
-      app.ReadRegistry();
-      QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] { app.WriteRegistry(); });
+      if (app.commandlinefolderitem) w.launch.item = app.commandlinefolderitem->toStdString();
+      else if (!arguments.isEmpty() && !arguments.front().isEmpty()) w.launch.missing = arguments.front().toStdString();
+      w.show();
+      w.Event_Open();
     }
     w.show();
     w.raise();
     w.activateWindow();
   };
   app.Event_Open();
-  app.deliverLaunchItems(app.arguments().mid(1));
+  app.deliverLaunchItems(arguments);
   if (!started) app.showMainWindow();
-
-  // A launch file opens into the editor; a folder waits for the file list.
-  if (app.commandlinefolderitem) {
-    QFileInfo item(*app.commandlinefolderitem);
-    if (item.isFile()) tevral::gui::MainWindow().einlesen(item.absoluteFilePath().toStdString());
-  }
   return app.exec();
 }

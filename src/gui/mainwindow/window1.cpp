@@ -1,5 +1,6 @@
 #include "gui/mainwindow/window1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -33,6 +34,7 @@
 #include "gui/mainwindow/frame_math.h"
 #include "gui/views/main_view.h"
 #include "gui/views/marker_overlay.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -77,14 +79,6 @@ constexpr ToggleLook kToggleLooks[] = {
     {"btnXFadeCombi", "cmbfade"},
     {"btnLinOrLogFadeIn", ""},  // two pictures, never faded
     {"BevelButton22", "einrastenmovetoloopstart.bmp"},
-};
-
-// The loop-end move buttons and their pictures, in the order they are set.
-constexpr ToggleLook kLoopEndButtons[] = {
-    {"btn_loopendminusneu", "btn_minus_10x10"},
-    {"btn_loopendminusnullneu", "loopmove_minusnull_18x10"},
-    {"btn_loopendplusneu", "btn_plus_10x10"},
-    {"btn_loopendplusnullneu", "loopmove_plusnull_18x10"},
 };
 
 // Every control of the window's creation tables, in creation order.
@@ -149,14 +143,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
 
 Window1::~Window1() {
   if (&tevral::editor() == this) tevral::setEditor(previousEditor_);
-  // Nothing may call back into a window that is gone.
-  W1().hooks = {};
-  wavedit::xfadeWindowLink() = {};
-  auto& save = ::Window1::saveHooks();
-  save.wndwShowWaitDialog = nullptr;
-  save.wndwCloseWaitDialog = nullptr;
-  save.alleseinrechnen = nullptr;
-  save.autoRefresh = nullptr;
+  removeHooks();
 }
 
 void Window1::Layout() {
@@ -192,17 +179,10 @@ void Window1::registerHandlers() {
 
   registerHandlersE();
 
-  handlers_.on("tmrStatusZeileClear_Action", [this](const EventArgs&) {
-    StatusZeile("");
-    if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
-    return false;
-  });
-  auto resetClipping = [this](const EventArgs&) {
+  handlers_.on("clipledwarning_MouseDown", [this](const EventArgs&) {
     clippingausschalten();
     return true;
-  };
-  handlers_.on("clipledcnv_MouseDown", resetClipping);
-  handlers_.on("clipledwarning_MouseDown", resetClipping);
+  });
   handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
     gainchgroutine();
     return false;
@@ -220,10 +200,6 @@ void Window1::registerHandlers() {
     if (services.keycommands) services.keycommands(a.key);
     return true;
   });
-  handlers_.on("DisclosureTriangle1_Action", [this](const EventArgs&) {
-    DisclosureTriangle1_Action();
-    return false;
-  });
   handlers_.on("Canvas1_Paint", [this](const EventArgs& a) {
     auto* c = dynamic_cast<Canvas*>(find("Canvas1"));
     QPainter& p = *a.painter;
@@ -237,60 +213,11 @@ void Window1::registerHandlers() {
     return false;
   });
   handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QPainter& p = *a.painter;
-    if (!offScreendisp_toEnd.isNull()) p.drawPixmap(1, 1, offScreendisp_toEnd);
-    if (!offScreendisp_fromStart.isNull()) p.drawPixmap(1 + offScreendisp_toEnd.width() + 1, 1, offScreendisp_fromStart);
+    QWidget* c = find("disp_LoopInZoom")->widget();
+    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
     return false;
   });
 }
-
-void Window1::installHooks() {
-  auto& h = W1().hooks;
-  h.play_stop = [this] { play_stop(); };
-  h.MachAlleToggleButtonsRichtig = [this] { MachAlleToggleButtonsRichtig(); };
-  h.ZeigeButtonRichtig = [this](std::string_view name) {
-    if (auto* b = dynamic_cast<BevelButton*>(find(name))) ZeigeButtonRichtig(*b);
-  };
-  h.LoopEndControlsLook = [this](bool enabledLook) {
-    for (const auto& [name, pic] : kLoopEndButtons) {
-      auto* b = dynamic_cast<BevelButton*>(find(name));
-      if (!b) continue;
-      const QPixmap p = namedPicture(pic);
-      b->setPicture(enabledLook ? p : HoleDeaktivesIconBild(p));
-    }
-  };
-  h.neuzeichnennachzoom = [this] { neuzeichnennachzoom(); };
-  h.Invalidate = [this](std::string_view name) {
-    if (Control* c = find(name); c && c->widget()) c->widget()->update();
-  };
-  h.SetVisible = [this](std::string_view name, bool on) {
-    if (Control* c = find(name)) c->setShown(on);
-  };
-  h.Timer2Mode = [this](int m) { setTimer2(m == 0 ? TimerMode::Off : m == 1 ? TimerMode::Single : TimerMode::Multiple); };
-  h.SetTitle = [this](std::string_view t) {
-    // t may view W1().Title itself: copy before replacing it.
-    std::string title(t);
-    setWindowTitle(qs(title));
-    W1().Title = std::move(title);
-  };
-  h.AppNameAndVersion = [this] { return appNameAndVersion(); };
-
-  auto& x = wavedit::xfadeWindowLink();
-  x.clippingtratauf = [this](bool dur) { clippingtratauf(dur); };
-  // The crossfade resets only before it renders anew: that forgets its own
-  // clipping, never a tool's.
-  x.clippingausschalten = [this] { clearCrossfadeClipping(); };
-  x.StartStoppUhr = [this] { StartStoppUhr(); };
-  x.StopStoppuhrHolWert = [this] { return StopStoppuhrHolWert(); };
-
-  auto& s = ::Window1::saveHooks();
-  s.wndwShowWaitDialog = [this](bool c) { wndwShowWaitDialog(c); };
-  s.wndwCloseWaitDialog = [this] { wndwCloseWaitDialog(); };
-  s.alleseinrechnen = [this] { alleseinrechnen(); };
-  s.autoRefresh = [this] { return services.autoRefresh ? services.autoRefresh() : false; };
-}
-
-std::string Window1::appNameAndVersion() const { return "Tevral WAV 1.8.59"; }
 
 Window1& MainWindow() {
   static Window1* w = new Window1();
@@ -355,23 +282,31 @@ void Window1::DoEvents(int ms) { gui::DoEvents(ms); }
 Answer Window1::ask(const Question& q) {
   if (questionHandler) return questionHandler(q);
   QMessageBox box(this);
-  box.setWindowTitle(!q.title.empty()                       ? qs(q.title)
-                     : q.text == ::Window1::kSaveBeforeClose ? QString(::Window1::kSaveBeforeCloseTitle)
-                                                             : windowTitle());
+  box.setWindowTitle(q.title.empty() ? windowTitle() : qs(q.title));
   box.setText(qs(q.text));
   if (!q.detail.empty()) box.setInformativeText(qs(q.detail));
+  switch (q.icon) {
+    case Question::Icon::None: break;
+    case Question::Icon::Note: box.setIcon(QMessageBox::Information); break;
+    case Question::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case Question::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case Question::Icon::Question: box.setIcon(QMessageBox::Question); break;
+  }
   using B = QMessageBox::StandardButton;
   switch (q.kind) {
     case Question::Kind::Message: box.setStandardButtons(B::Ok); break;
     case Question::Kind::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
-    case Question::Kind::YesNo:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(B::Yes | B::No);
-      break;
-    case Question::Kind::YesNoCancel:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(B::Yes | B::No | B::Cancel);
-      break;
+    case Question::Kind::YesNo: box.setStandardButtons(B::Yes | B::No); break;
+    case Question::Kind::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
+  }
+  if (QAbstractButton* b = box.button(B::Yes); b && !q.yesCaption.empty()) b->setText(qs(q.yesCaption));
+  if (QAbstractButton* b = box.button(B::No); b && !q.noCaption.empty()) b->setText(qs(q.noCaption));
+  switch (q.defaultAnswer) {
+    case Answer::Yes: box.setDefaultButton(B::Yes); break;
+    case Answer::No: box.setDefaultButton(B::No); break;
+    case Answer::Ok: box.setDefaultButton(B::Ok); break;
+    case Answer::Cancel: box.setDefaultButton(B::Cancel); break;
+    case Answer::None: break;
   }
   switch (box.exec()) {
     case B::Yes: return Answer::Yes;
@@ -521,9 +456,10 @@ bool Window1::alleseinrechnen() {
   auto& st = wavedit::S();
   const bool wanted = w.smplloop.cutfadeposition() >= 1 || w.smplloop.fadelength() >= 1;
   // Waiting for the preview tick would hang whenever the caller has stopped
-  // the timer; the caches are keyed by their inputs, so rendering here gives
-  // the same blocks the tick would have.
-  const bool stale = wanted && !CheckObAlleBufferKorrektSind();
+  // the timer; the caches are keyed by their inputs (positions and curves),
+  // so rendering here gives the same blocks the tick would have, and a block
+  // whose keys match is not rendered again.
+  const bool stale = wanted && !wavedit::PreviewBlocksCurrent();
   StatusZeile("");
   const bool interrupted = st.xfadeabbrechen || st.xfaderechnetgerade;
   if (!(interrupted || w.somethingchanged || stale)) return true;
@@ -533,7 +469,7 @@ bool Window1::alleseinrechnen() {
   BusyScope busy;
   setTimer2(TimerMode::Off);
   if (Control* c = find("btnAmRechnen")) c->setShown(true);
-  if (interrupted || stale) {
+  if (interrupted) {
     // A computation left unfinished further down the stack may have
     // allocated its block without filling it: compute anew.
     wavedit::xf_SetCrossfadeToRedraw();
@@ -557,7 +493,7 @@ bool Window1::alleseinrechnen() {
   w.somethingchanged = false;
   // A caller that stopped the timer (wait display) keeps it stopped.
   setTimer2(before == TimerMode::Off ? TimerMode::Off : TimerMode::Multiple);
-  return !wanted || CheckObAlleBufferKorrektSind();
+  return !wanted || wavedit::PreviewBlocksCurrent();
 }
 
 // ---- gain field and clipping ----------------------------------------------------
@@ -747,8 +683,11 @@ bool Window1::einlesen(const std::string& givenPath) {
     neuzeichnennachzoom();
   } else if (!st.dataalsmemoryblock || st.dataalsmemoryblock->size() < 1 || st.Channels < 1 || st.BitDepth < 1) {
     // Whatever the loader left half-reset is put into the closed state, so
-    // that nothing later computes with a zero channel count.
+    // that nothing later computes with a zero channel count. The reset clears
+    // the status line: the loader's word on why the file did not open stays.
+    const std::string said = text("txtStatusText");
     wavedit::CloseFile();
+    if (!said.empty()) TimedStatusZeile(said);
   }
   MachAlleToggleButtonsRichtig();
   setTimer2(TimerMode::Multiple);

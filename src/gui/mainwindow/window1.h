@@ -164,6 +164,7 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<QWidget*()> fileList;                   // the file list window, if any
     std::function<void(bool)> setAutoRefresh;             // its Auto Refresh box
     std::function<bool()> autoRefresh;
+    std::function<void()> RefreshList;                   // its rescan
     std::function<std::string()> osVersion;
     std::function<void()> quit;                           // default: leave the event loop
     // Key commands: the modifier keys held now (default: the keyboard's
@@ -173,7 +174,6 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<std::optional<std::string>()> chooseOpenFile;
     std::function<void()> LoadNextFile;
     std::function<void()> LoadPrevFile;
-    std::function<void()> RefreshList;
     std::function<void(int64_t)> setCurrentlyselected;
     // Sees every command the dispatcher is asked to run, upper-cased.
     std::function<void(const std::string&)> onKeyCommand;
@@ -195,6 +195,31 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   std::string appNameAndVersion() const;
 
   // ---- start-up (Event_Open) ----
+  // The start-up sequence, run once after the controls exist.
+  void Event_Open();
+  // The name-and-version text from the version data.
+  static std::string composeAppNameAndVersion(int64_t major, int64_t minor, int64_t bug, int64_t stage,
+                                              int64_t nonRelease);
+  // Whether the saved watermark text goes into the watermark field: not
+  // blank, and at least four characters long as saved.
+  static bool watermarkTextTaken(std::string_view saved);
+  // The largest screen width and height, measured at start-up.
+  int64_t maxScreenWidth = 0;
+  int64_t maxScreenHeight = 0;
+  // The sibling applications' identifiers, and which of them are installed,
+  // decided once at start-up: the file list shows and enables its hand-off
+  // buttons for these only.
+  static constexpr std::string_view kQuenbyBundleId = "com.tevral.quenby";
+  static constexpr std::string_view kMarlithBundleId = "com.tevral.marlith";
+  bool toQuenbyInstalled = false;
+  bool toMarlithInstalled = false;
+  // What the program was launched with: the first existing file or folder;
+  // else the first argument, which named nothing, so that the loader's
+  // message can say why nothing opened.
+  struct Launch {
+    std::optional<std::string> item;
+    std::optional<std::string> missing;
+  } launch;
 
   // ---- command dispatcher ----
   // A key of the window or of a window that forwards its keys: turned into a
@@ -235,6 +260,27 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // ---- control handlers: waveform view, tools (rest), cut / fade in, helper, transport, root key, buffers B and C ----
 
   // ---- control handlers: toolbar, buffer A, status line, timers, zoom buttons ----
+  void btnBufferA_Action();
+  void BevelButton8_Action();
+  void BevelButton9_Action();
+  void BevelButton10_Action();
+  void btnFileNext_Action();
+  void btnFilePrev_Action();
+  void BevelButton15_Action();
+  void chkTruncateAtEnd_Action();
+  void chk24to16Bit_Action();
+  void chkToMono_Action();
+  void tmrStatusZeileClear_Action();
+  void tmrplaycursor_Action();
+  bool clipledcnv_MouseDown(int x, int y);
+  void btn_zoomheightminusneu_Action();
+  void btn_zoomheighteinsneu_Action();
+  void btn_zoomheightplusneu_Action();
+  void btn_zoomResetneu_Action();
+  void btn_zoomwidthplusneu_Action();
+  void btn_zoomwidtheinsneu_Action();
+  // Sees every key command these controls send before it runs (tests).
+  std::function<void(const std::string&)> onKeyCommandSent;
 
   // ---- menus ----
   void createMenus();
@@ -290,7 +336,10 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void registerHandlersAB();
   void registerHandlersCD();
   void registerHandlersE();
+  // Every link through which the engine calls the windows, installed and
+  // removed in one place.
   void installHooks();
+  void removeHooks();
   void setTimer2(TimerMode m);
   void setLit(bool lit);
   int64_t frameCount() const;

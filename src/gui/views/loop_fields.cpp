@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/document/val.h"
 #include "core/document/wavedit.h"
 #include "core/editor.h"
 
@@ -14,13 +15,6 @@ namespace {
 int64_t clamp64(__int128 v) {
   constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
   return v > hi ? hi : v < lo ? lo : int64_t(v);
-}
-
-int64_t truncSaturate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return int64_t(v);
 }
 
 std::string twoDecimals(double v) {
@@ -60,7 +54,7 @@ LoopFieldValues ComputeLoopFields(const sampleLoop& loop, int64_t w, bool trunca
 
   const __int128 n = truncate ? __int128(S) + L - C : __int128(F) + S + L - E - C;
   const double frames = double(n * channels);
-  v.bytes = truncSaturate(double(bitDepth) * 0.125 * frames + 112);
+  v.bytes = tevral::TruncToInt64(double(bitDepth) * 0.125 * frames + 112);
   return v;
 }
 

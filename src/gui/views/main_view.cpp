@@ -38,12 +38,8 @@ wavedit::PreviewColumns NoPreviewColumns() {
   return {none, none, none, none};
 }
 
-namespace {
-
-// One member of the lane family: column steps joining minima and maxima of
-// neighbouring columns, with a vertical line per column.
-void drawMember(QPainter& p, const std::vector<int64_t>& mn, const std::vector<int64_t>& mx, wavedit::Lane lane,
-                int64_t fullScale, double Z, double H, const wavedit::PreviewColumns& pc) {
+void drawLaneEnvelope(QPainter& p, const std::vector<int64_t>& mn, const std::vector<int64_t>& mx, wavedit::Lane lane,
+                      int64_t fullScale, double Z, double H, const wavedit::PreviewColumns& pc) {
   const int64_t W = int64_t(mn.size()) - 1;
   if (W <= 0) return;
   using wavedit::LaneRow;
@@ -61,6 +57,8 @@ void drawMember(QPainter& p, const std::vector<int64_t>& mn, const std::vector<i
     if (k < 2 || k == pc.fadeEndCol || k == pc.loopEndCol) p.drawLine(QLineF(xk, yMinK, xk, yMaxK));
   }
 }
+
+namespace {
 
 void setColour(QPainter& p, const QColor& c) { p.setPen(QPen(c, 1)); }
 
@@ -89,20 +87,20 @@ void paintWave(QImage& pic, const wavedit::ColumnExtremes& cols, double H, bool 
   const double baseline = PH - 4;
   setColour(p, kChannel1);
   if (s.displayLeft)
-    drawMember(p, cols.ch1Min, cols.ch1Max, s.displayStereo ? Lane::Upper : Lane::Full, cols.fullScale, Z, H, pc);
+    drawLaneEnvelope(p, cols.ch1Min, cols.ch1Max, s.displayStereo ? Lane::Upper : Lane::Full, cols.fullScale, Z, H, pc);
   if (s.Channels >= 2) p.drawText(QPointF(4, baseline), QStringLiteral("L"));
 
   setColour(p, kChannel2);
   if (s.Channels >= 2) {
     if (s.displayRight)
-      drawMember(p, cols.ch2Min, cols.ch2Max, s.displayStereo ? Lane::Lower : Lane::Full, cols.fullScale, Z, H, pc);
+      drawLaneEnvelope(p, cols.ch2Min, cols.ch2Max, s.displayStereo ? Lane::Lower : Lane::Full, cols.fullScale, Z, H, pc);
     p.drawText(QPointF(11, baseline), QStringLiteral("R"));
   }
 
   setColour(p, kGrey);
   if (s.Channels >= 3) {
     if (overviewStyle || !s.displayStereo)
-      drawMember(p, cols.restMin, cols.restMax, Lane::Full, cols.fullScale, Z, H, pc);
+      drawLaneEnvelope(p, cols.restMin, cols.restMax, Lane::Full, cols.fullScale, Z, H, pc);
     p.drawText(QPointF(18, baseline), QStringLiteral("etc."));
   }
 }
@@ -121,10 +119,7 @@ int truncPixels(double v) {
 // Frame to data byte for the current format, held inside the 64-bit range.
 int64_t byteOf(int64_t frames) {
   const auto& s = S();
-  const int64_t e = s.Channels * int64_t(double(s.BitDepth) * 0.125);
-  const __int128 b = __int128(frames) * e;
-  constexpr int64_t lim = int64_t(1) << 61;
-  return b > lim ? lim : b < -lim ? -lim : int64_t(b);
+  return FramesToBytesHeld(frames, s.Channels * int64_t(double(s.BitDepth) * 0.125));
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <QColor>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/dsp/columns_reduce.h"
 
 class QImage;
 class QPaintDevice;
+class QPainter;
 
 namespace wavedit {
 
@@ -62,5 +64,12 @@ PreviewHooks& previewHooks();
 void paintWave(QImage& pic, const wavedit::ColumnExtremes& cols, double H, bool overviewStyle,
                const wavedit::PreviewColumns& pc);
 wavedit::PreviewColumns NoPreviewColumns();
+
+// The envelope of one lane member: for each column n from 1 on, lines join
+// the minima and the maxima of columns n - 1 and n and a vertical line spans
+// column n; column 0 (and 1) get their span too. Steps that pc leaves to the
+// previews are skipped. Rows come from wavedit::LaneRow at zoom Z and height H.
+void drawLaneEnvelope(QPainter& p, const std::vector<int64_t>& mn, const std::vector<int64_t>& mx,
+                      wavedit::Lane lane, int64_t fullScale, double Z, double H, const wavedit::PreviewColumns& pc);
 
 }  // namespace tevral::views

@@ -33,11 +33,6 @@ int64_t satAdd(int64_t a, int64_t b) {
   return s > kMax ? kMax : s < kMin ? kMin : int64_t(s);
 }
 
-QPixmap markerPicture(std::string_view name) {
-  auto& hooks = overlayHooks();
-  return hooks.picture ? hooks.picture(name) : tevral::gui::picture(name);
-}
-
 // Height of a marker picture; a picture that failed to load places its
 // marker as our own artwork would.
 int64_t heightOf(const QPixmap& pm, int64_t fallback) { return pm.isNull() ? fallback : pm.height(); }
@@ -47,6 +42,11 @@ int64_t heightOf(const QPixmap& pm, int64_t fallback) { return pm.isNull() ? fal
 OverlayHooks& overlayHooks() {
   static OverlayHooks hooks;
   return hooks;
+}
+
+QPixmap markerPicture(std::string_view name) {
+  auto& hooks = overlayHooks();
+  return hooks.picture ? hooks.picture(name) : tevral::gui::picture(name);
 }
 
 int64_t MarkerX(int64_t f, int64_t from, int64_t to, double W) {

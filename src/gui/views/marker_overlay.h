@@ -37,5 +37,7 @@ struct OverlayHooks {
   std::function<QPixmap(std::string_view)> picture;
 };
 OverlayHooks& overlayHooks();
+// A marker picture by name, through the picture hook when one is set.
+QPixmap markerPicture(std::string_view name);
 
 }  // namespace tevral::views

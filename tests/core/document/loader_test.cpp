@@ -190,7 +190,9 @@ TEST_F(LoaderTest, DataSizeBeyondTheFileIsCutToTheBytesPresent) {
 }
 
 TEST_F(LoaderTest, DataReadInPiecesArrivesWhole) {
-  for (int64_t size : {wavedit::kLoadPieceBytes * 2, wavedit::kLoadPieceBytes + 3}) {
+  // Five binary megabytes a piece.
+  EXPECT_EQ(wavedit::kLoadPieceBytes, 5242880);
+  for (int64_t size : {int64_t{5242880} * 2, int64_t{5242880} + 3, int64_t{5242880} - 1}) {
     const Bytes samples = patternBytes(size_t(size), 7);
     ASSERT_TRUE(load(simpleWav(1, 44100, 8, samples)));
     EXPECT_EQ(wavedit::blockSize(S().dataalsmemoryblock), size);
@@ -301,6 +303,32 @@ TEST_F(LoaderTest, SmplSetsLoopButtonAndRootKey) {
     EXPECT_EQ(ed.value("btnLoopOnOff"), c.loopOn);
     EXPECT_EQ(ed.text("edtRootKey"), c.rootField);
   }
+}
+
+// The file ends inside a field: the bytes present must not be taken as a
+// value. The chunk under test comes last and the file is cut after `keep`
+// bytes of its body.
+TEST_F(LoaderTest, FieldPartlyPastTheEndOfFileReadsAsZero) {
+  auto cutAfter = [](const WavChunk& last, size_t keep) {
+    Bytes f = riffFile({fmtChunk(1, 1, 44100, 16), {"data", patternBytes(200), {}, true, 0}, last});
+    f.resize(f.size() - last.body.size() + keep);
+    return f;
+  };
+  // The unity note is at smpl offset 12; one byte of it (64) is no note.
+  struct Cut {
+    size_t keep;
+    const char* rootField;
+  };
+  for (const Cut& c : {Cut{13, "60"}, Cut{14, "60"}, Cut{15, "60"}, Cut{16, "64"}}) {
+    SCOPED_TRACE(c.keep);
+    ASSERT_TRUE(load(cutAfter({"smpl", smplBody(64, {}), {}, true, 0}, c.keep)));
+    EXPECT_EQ(ed.text("edtRootKey"), c.rootField);
+  }
+  // A second fmt whose bit depth has only its low byte: depth 0, no document.
+  const WavChunk fmt2 = fmtChunk(1, 1, 44100, 16);
+  EXPECT_FALSE(load(cutAfter(fmt2, 15)));
+  EXPECT_TRUE(load(cutAfter(fmt2, 16)));
+  EXPECT_EQ(S().BitDepth, 16);
 }
 
 TEST_F(LoaderTest, LaterSmplWithoutLoopReplacesEarlierLoop) {

@@ -183,6 +183,25 @@ TEST_F(LoopTest, SettersStopPlaybackAndFlagPreviews) {
   l.loopstart(120);
   EXPECT_TRUE(w.somethingchanged);
 
+  // With the crossfade view on, every move of the loop end with a crossfade
+  // flags the previews: not only a snapped one. No crossfade, no flag.
+  struct EndCase {
+    bool snap;
+    int64_t xfade, to;
+    bool flagged;
+  };
+  for (const EndCase& c : {EndCase{false, 50, 450, true}, EndCase{true, 50, 460, true},
+                           EndCase{false, 50, 120, true}, EndCase{false, 0, 470, false}}) {
+    SCOPED_TRACE(testing::Message() << "snap " << c.snap << " xfade " << c.xfade << " to " << c.to);
+    sampleLoop m;
+    m.initWithFilelength(1000);
+    loopOf(100, 500, c.xfade)(m);
+    m.snaptonull = c.snap;
+    w.somethingchanged = false;
+    m.loopend(c.to);
+    EXPECT_EQ(w.somethingchanged, c.flagged);
+  }
+
   // The cut setters flag the previews but never stop playback.
   w.isplaying = true;
   w.somethingchanged = false;

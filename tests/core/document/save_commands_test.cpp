@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/dsp/crossfade.h"
 #include "writer_support.h"
 
 namespace tevral::test {
@@ -222,8 +223,30 @@ TEST_F(SaveCommandTest, StaleOrMissingCrossfadeIsNeverWritten) {
   wavedit::xfadeblockNewMemoryblock(100 * 2);  // right size, unknown contents
   EXPECT_FALSE(Window1::SaveFile(file->path()));
   ASSERT_EQ(ed.questions.size(), 2u);
-  EXPECT_EQ(ed.questions[1].text, "Error: Can't write to file!");
+  // Nothing failed to write: the message says what stopped the save.
+  EXPECT_EQ(ed.questions[1].text, "Sorry, the crossfade or fade-in could not be computed for your loop!");
   EXPECT_EQ(readAll(file->path()), before);
+}
+
+// A block rendered with another curve is stale although its positions match.
+TEST_F(SaveCommandTest, BlocksOfAnotherCurveAreNeverWritten) {
+  auto file = load(1, 44100, 16, 1000);
+  const Bytes before = readAll(file->path());
+  setLoop(400, 900, 100);
+  loop().cutposition(100);
+  loop().cutfadeposition(300);
+  wavedit::crossfade();
+  wavedit::fadein_linearfade();
+  Window1::saveHooks().alleseinrechnen = [] {};
+  wavedit::S().xalooptype = 2;
+  EXPECT_FALSE(Window1::SaveFile(file->path()));
+  wavedit::S().xalooptype = 1;
+  loop().fadeintype = true;
+  EXPECT_FALSE(Window1::SaveFile(file->path()));
+  EXPECT_EQ(readAll(file->path()), before);
+  ASSERT_EQ(ed.questions.size(), 2u);
+  loop().fadeintype = false;
+  EXPECT_TRUE(Window1::SaveFile(file->path()));
 }
 
 TEST_F(SaveCommandTest, SaveThroughASymlinkReplacesTheLinkedFile) {

@@ -167,10 +167,13 @@ TEST_F(ToolsTest, TwoMixesThenUndoGiveFirstDataAndSecondLoops) {
   EXPECT_NE(wavedit::S().backupblock, firstBackup);
 }
 
-TEST_F(ToolsTest, UndoWithoutAMixChangesNothing) {
+TEST_F(ToolsTest, UndoWithoutAMixChangesNothingAndSaysNothing) {
   load({1, 2, 3}, 16);
   setLoop(tevral::W1().smplloop, 1, 2);
+  const size_t statusBefore = ed.status.size();
   EXPECT_FALSE(wavedit::xf_undo());
+  EXPECT_EQ(ed.status.size(), statusBefore);
+  EXPECT_TRUE(ed.questions.empty());
   EXPECT_EQ(samples(), (Samples{1, 2, 3}));
   EXPECT_EQ(values(tevral::W1().smplloop), (LoopValues{3, 1, 2, 0, 0, 0}));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The automatic loop search exactly as first written: every trial start runs
+// The automatic loop search in its plain form: every trial start runs
 // the loop-end matcher, which scans the whole end-candidate list. Slow, and
 // the yardstick the fast search must match. Also used by bench/loop_search.cpp.
 

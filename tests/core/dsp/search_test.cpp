@@ -93,23 +93,68 @@ TEST_F(SearchTest, ProgressText) {
   EXPECT_EQ(SearchProgressText(990, 1000, 0), "Adjusting start+end... -10 0%");
 }
 
-TEST_F(SearchTest, CancelLeavesTheLoopAsItWas) {
-  // Noise: no perfect match ends the walk early; many crossings reach a progress step.
+// Cancel pressed while the walk is under way, after trials have moved the
+// loop: the loop, crossfade and cut come back as they were before the search.
+TEST_F(SearchTest, CancelInTheMiddleOfTheWalkPutsTheLoopBack) {
+  struct CancelOnPump : tevral::test::FakeEditor {
+    int cancelAt = 0;
+    std::vector<int64_t> startsSeen;
+    void DoEvents(int ms) override {
+      FakeEditor::DoEvents(ms);
+      startsSeen.push_back(tevral::W1().smplloop.loopstart());
+      if (pumped >= cancelAt) cancel = true;
+    }
+  } mid;
+  mid.numbers["BevelButton14"] = 3;
+  mid.cancelAt = 2;
+  tevral::Editor* prev = tevral::setEditor(&mid);
+  searchOptions().threads = 1;
+  searchOptions().batch = 4;
   searchfx::load(searchfx::make(Kind::Noise, 60000, 1, 32768, 0, 7), 1, 16);
   searchfx::setLoop(20000, 45000);
   auto& lp = tevral::W1().smplloop;
   lp.fadelength(20000);
   lp.cutposition(19000);
+  lp.cutfadeposition(19500);
   const sampleLoop before = lp;
-  row(3);
-  ed.cancel = true;
-  EXPECT_EQ(SearchStartEndPosition(), 0.0);
+  const double f = SearchStartEndPosition();
+  tevral::setEditor(prev);
+  // The walk reached its second progress step: trials had run by then.
+  ASSERT_GE(mid.startsSeen.size(), 2u);
+  EXPECT_NE(mid.startsSeen[1], before.loopstart());
+  bool progress = false;
+  for (const auto& t : mid.status) progress |= t.back() == '%';
+  EXPECT_TRUE(progress);
+  EXPECT_EQ(f, 0.0);
   EXPECT_EQ(lp.loopstart(), before.loopstart());
   EXPECT_EQ(lp.loopend(), before.loopend());
   EXPECT_EQ(lp.fadelength(), before.fadelength());
   EXPECT_EQ(lp.cutposition(), before.cutposition());
+  EXPECT_EQ(lp.cutfadeposition(), before.cutfadeposition());
   EXPECT_FALSE(tevral::W1().CancelGeglickt);
   EXPECT_FALSE(lp.displrangeautoloop);
+  EXPECT_EQ(mid.lastStatus(), "");
+}
+
+// The first perfect score ends the walk: a tone whose every period matches
+// is searched over a range of many crossings, one trial at a time, and the
+// walk never reaches its first progress step (100 crossings in).
+TEST_F(SearchTest, APerfectScoreEndsTheWalk) {
+  searchOptions().threads = 1;
+  searchOptions().batch = 1;
+  searchfx::load(searchfx::make(Kind::Tone, 200000, 1, 32768, 40.0), 1, 16);
+  searchfx::setLoop(60000, 150000);
+  row(3);
+  EXPECT_DOUBLE_EQ(SearchStartEndPosition(), 100.0);
+  for (const auto& t : ed.status) EXPECT_NE(t.back(), '%') << t;
+  // The same range of noise never scores 100 and walks on through it.
+  ed.status.clear();
+  searchfx::load(searchfx::make(Kind::Noise, 200000, 1, 32768, 0, 5), 1, 16);
+  searchfx::setLoop(60000, 150000);
+  SearchStartEndPosition();
+  bool progress = false;
+  for (const auto& t : ed.status) progress |= t.back() == '%';
+  EXPECT_TRUE(progress);
 }
 
 TEST_F(SearchTest, ProgressStepsPumpEvents) {

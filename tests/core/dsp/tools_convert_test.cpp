@@ -140,8 +140,8 @@ TEST_F(ToolsTest, ConversionStopsPlaybackOnlyForACursorPastZero) {
   EXPECT_EQ(stops, 0);
 }
 
-// A conversion after a loop mix drops the backup: undo reports nothing to
-// undo instead of putting 24-bit stereo bytes under 16-bit mono fields.
+// A conversion after a loop mix: undo reports nothing to undo instead of
+// putting 24-bit stereo bytes under 16-bit mono fields, and drops the backup.
 TEST_F(ToolsTest, UndoAfterAConversionHasNothingToUndo) {
   for (int which = 0; which < 2; ++which) {
     Samples in;
@@ -152,11 +152,11 @@ TEST_F(ToolsTest, UndoAfterAConversionHasNothingToUndo) {
     ASSERT_TRUE(wavedit::S().backupblock);
     if (which == 0) wavedit::Convert24to16Bit();
     else wavedit::ConvertStereoToMono();
-    EXPECT_FALSE(wavedit::S().backupblock);
     const auto b = bytes();
     EXPECT_FALSE(wavedit::xf_undo());
     EXPECT_EQ(ed.lastStatus(), wavedit::kNothingToUndoText);
     EXPECT_EQ(bytes(), b);
+    EXPECT_FALSE(wavedit::S().backupblock);
   }
 }
 

@@ -82,6 +82,20 @@ TEST_F(ToolsTest, AbsurdOrNonFiniteGainIsRefusedAndChangesNothing) {
   for (int64_t v : samples()) EXPECT_TRUE(v >= -32768 && v <= 32767);
 }
 
+// A gain pressed while a redraw is under way, or with no document, does not
+// run; the caller must learn that nothing changed.
+TEST_F(ToolsTest, GainThatDidNotRunReportsFailure) {
+  EXPECT_FALSE(wavedit::gainchange(3.0));  // no document
+  load({100, -100}, 16);
+  tevral::W1().neuzeichnenlaueftgerade = true;
+  EXPECT_FALSE(wavedit::gainchange(3.0));
+  EXPECT_EQ(samples(), (Samples{100, -100}));
+  EXPECT_FALSE(tevral::W1().wasveraendert);
+  tevral::W1().neuzeichnenlaueftgerade = false;
+  EXPECT_TRUE(wavedit::gainchange(3.0));
+  EXPECT_NE(samples(), (Samples{100, -100}));
+}
+
 TEST_F(ToolsTest, GainMatchesTheFoldRuleOnEverySixteenBitValue) {
   Samples in;
   for (int64_t v = -32768; v <= 32767; v += 7) in.push_back(v);
@@ -213,7 +227,7 @@ TEST_F(ToolsTest, SwapOfEqualChannelsStillMarksTheDocument) {
 
 // ---------------------------------------------------------------- DC filter
 
-// The filter as written down: y = y' R + (x - x'), the unclipped y carried on.
+// The filter in its plain form: y = y' R + (x - x'), the unclipped y carried on.
 Samples dcReference(const Samples& in, double F, double rate) {
   const double R = 1.0 - 75.39822368615496 / rate;
   double xp = 0, yp = 0;

@@ -191,14 +191,32 @@ TEST_F(ToolsTest, APatternEndingOnTheLastFrameIsReported) {
   EXPECT_TRUE(wavedit::CheckForCommentInAudiofile(""));
 }
 
-TEST_F(ToolsTest, DeepSearchCanBeCancelled) {
+// The deep search runs under the wait window with its Cancel button; a press
+// of Cancel (or Esc) there ends it, and the window closes again.
+TEST_F(ToolsTest, DeepSearchCanBeCancelledFromTheWaitWindow) {
   load(Samples(9000, 1), 16);
   setLoop(tevral::W1().smplloop, 0, 9000);
   layBits(7000, wavedit::WatermarkPattern(""));
-  ed.cancel = true;
+  std::vector<bool> shown;
+  int closed = 0;
+  wavedit::toolHooks().wndwShowWaitDialog = [&](bool withCancel) {
+    shown.push_back(withCancel);
+    ed.cancel = true;  // the user presses Cancel once the window is up
+  };
+  wavedit::toolHooks().wndwCloseWaitDialog = [&] { ++closed; };
   EXPECT_FALSE(wavedit::CheckForCommentInAudiofile(""));
+  EXPECT_EQ(shown, std::vector<bool>{true});
+  EXPECT_EQ(closed, 1);
   EXPECT_TRUE(ed.questions.empty());
   EXPECT_EQ(ed.lastStatus(), wavedit::kWatermarkNotFoundText);
+  // Without the press the same search finds it, in a box of its own.
+  ed.cancel = false;
+  wavedit::toolHooks().wndwShowWaitDialog = [&](bool) {};
+  EXPECT_TRUE(wavedit::CheckForCommentInAudiofile(""));
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].title, "Watermark found!!!");
+  EXPECT_EQ(ed.questions[0].icon, tevral::Question::Icon::Caution);
+  EXPECT_EQ(closed, 2);
 }
 
 TEST_F(ToolsTest, DetectionReadsChannelOneOnly) {

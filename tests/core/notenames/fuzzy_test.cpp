@@ -102,17 +102,30 @@ TEST_F(NoteNames, FuzzyCountsCharactersNotBytes) {
   });
 }
 
-TEST_F(NoteNames, FuzzyResultStaysInMidiRange) {
-  for (bool c4 : {true, false}) {
-    RootkeyNameConv::ResetState();
-    RootkeyNameConv::SetC4isSixtySource([c4] { return c4; });
-    for (const char* letter : {"c", "c#", "db", "d", "e", "f", "g", "g#", "ab", "a", "bb", "b"}) {
-      for (const char* oct : {"-2", "-1", "0", "4", "8", "9"}) {
-        const int64_t r = UnscharfNoteName2NoteNr(std::string(letter) + oct);
-        EXPECT_TRUE(r == -1 || (r >= 0 && r <= 127)) << letter << oct << " -> " << r;
-      }
-    }
-  }
+TEST_F(NoteNames, FuzzyEdgesOfTheMidiRangeAreExact) {
+  // Every letter at the lowest, middle and highest octaves: the key, or -1
+  // where the note lies outside 0 .. 127. A sharp or flat before a minus
+  // sign is no note name.
+  CheckAll({
+      {"c-2", -1, 0}, {"c-1", 0, 12}, {"c0", 12, 24}, {"c4", 60, 72},
+      {"c8", 108, 120}, {"c9", 120, -1}, {"c#-2", -1, -1}, {"c#-1", -1, -1},
+      {"c#0", 13, 25}, {"c#4", 61, 73}, {"c#8", 109, 121}, {"c#9", 121, -1},
+      {"db-2", -1, -1}, {"db-1", -1, -1}, {"db0", 13, 25}, {"db4", 61, 73},
+      {"db8", 109, 121}, {"db9", 121, -1}, {"d-2", -1, 2}, {"d-1", 2, 14},
+      {"d0", 14, 26}, {"d4", 62, 74}, {"d8", 110, 122}, {"d9", 122, -1},
+      {"e-2", -1, 4}, {"e-1", 4, 16}, {"e0", 16, 28}, {"e4", 64, 76},
+      {"e8", 112, 124}, {"e9", 124, -1}, {"f-2", -1, 5}, {"f-1", 5, 17},
+      {"f0", 17, 29}, {"f4", 65, 77}, {"f8", 113, 125}, {"f9", 125, -1},
+      {"g-2", -1, 7}, {"g-1", 7, 19}, {"g0", 19, 31}, {"g4", 67, 79},
+      {"g8", 115, 127}, {"g9", 127, -1}, {"g#-2", -1, -1}, {"g#-1", -1, -1},
+      {"g#0", 20, 32}, {"g#4", 68, 80}, {"g#8", 116, -1}, {"g#9", -1, -1},
+      {"ab-2", -1, -1}, {"ab-1", -1, -1}, {"ab0", 20, 32}, {"ab4", 68, 80},
+      {"ab8", 116, -1}, {"ab9", -1, -1}, {"a-2", -1, 9}, {"a-1", 9, 21},
+      {"a0", 21, 33}, {"a4", 69, 81}, {"a8", 117, -1}, {"a9", -1, -1},
+      {"bb-2", -1, -1}, {"bb-1", -1, -1}, {"bb0", 22, 34}, {"bb4", 70, 82},
+      {"bb8", 118, -1}, {"bb9", -1, -1}, {"b-2", -1, 11}, {"b-1", 11, 23},
+      {"b0", 23, 35}, {"b4", 71, 83}, {"b8", 119, -1}, {"b9", -1, -1},
+  });
 }
 
 TEST_F(NoteNames, FuzzyFirstCallBuildsTheTableEvenWithoutADigit) {

@@ -104,12 +104,14 @@ TEST(Einlesen, MissingAndTruncatedFiles) {
   // A data chunk that claims more than the file holds.
   QByteArray cut = wavBytes(2, 16, 1000);
   cut.truncate(200);
-  const bool ok = t.w->einlesen(t.write("cut.wav", cut));
-  if (ok) {
-    EXPECT_LE(wavedit::blockSize(wavedit::S().dataalsmemoryblock), 200);
-  } else {
-    EXPECT_EQ(wavedit::blockSize(wavedit::S().dataalsmemoryblock), 0);
-  }
+  // The audio the file holds opens: 156 bytes after the 44-byte header,
+  // 39 whole stereo frames, byte for byte.
+  ASSERT_TRUE(t.w->einlesen(t.write("cut.wav", cut)));
+  ASSERT_EQ(wavedit::blockSize(wavedit::S().dataalsmemoryblock), 156);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(wavedit::S().dataalsmemoryblock_ptr), 156), cut.mid(44));
+  EXPECT_EQ(W1().smplloop.datasamples(), 39);
+  EXPECT_EQ(W1().smplloop.loopend(), 39);
+  EXPECT_EQ(wavedit::S().ShortFilename, "cut.wav");
   t.w->neuzeichnennachzoom();
   EXPECT_FALSE(W1().neuzeichnenlaueftgerade);
 }

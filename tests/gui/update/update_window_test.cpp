@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "core/update/version_file.h"
+#include "gui/update/wndw_update_me.h"
+#include "https_test_server.h"
+#include "qt_app.h"
+
+namespace tevral::gui {
+namespace {
+
+using test::HttpsTestServer;
+
+std::string rec(const char* ver, const char* info, const char* url, const char* site) {
+  return std::string("$APP$:Tevral WAV\n$VERMAC$ ") + ver + "$\n$INFOMAC$ " + info + "$\n$URLMAC$ " + url +
+         "$\n$URLINFO$ " + site + "$\n";
+}
+
+class UpdateWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApp();
+    if (!server.start()) GTEST_SKIP() << "no local HTTPS server: " << server.why().toStdString();
+    wndwUpdateMe::defaultConnectionOptions().extraAuthorities = {server.authority()};
+    wndwUpdateMe::ShowURL() = [this](const std::string& u) { opened.push_back(u); };
+  }
+  void TearDown() override {
+    if (auto* w = wndwUpdateMe::Open()) {
+      w->close();
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    wndwUpdateMe::defaultConnectionOptions() = {};
+  }
+  void serve(const std::string& plain, int status = 200) {
+    const QByteArray body = QByteArray::fromStdString(::wndwUpdateMe::simpleEncryptText(plain, true));
+    server.respond = [body, status](const QByteArray&) { return HttpsTestServer::ok(body, status); };
+  }
+  wndwUpdateMe& check(const std::string& version = "1.8.59") {
+    wndwUpdateMe& w = wndwUpdateMe::Get();
+    w.Init("Tevral WAV", version, server.url().toStdString());
+    return w;
+  }
+  static std::string text(wndwUpdateMe& w, const char* name) { return w.find(name)->text(); }
+  static bool enabled(wndwUpdateMe& w, const char* name) { return w.find(name)->enabled(); }
+
+  HttpsTestServer server;
+  std::vector<std::string> opened;
+};
+
+TEST_F(UpdateWindow, BuiltWithItsInitialTextsAndLimits) {
+  wndwUpdateMe& w = wndwUpdateMe::Get();
+  EXPECT_EQ(w.windowTitle(), "Software Update");
+  EXPECT_EQ(w.size(), QSize(620, 286));
+  EXPECT_EQ(w.minimumSize(), QSize(620, 286));
+  EXPECT_EQ(w.maximumSize(), QSize(800, 400));
+  EXPECT_EQ(text(w, "lblInfoBoldLine"), "Please wait a moment.");
+  EXPECT_FALSE(enabled(w, "btnDownloadUpdate"));
+  EXPECT_FALSE(enabled(w, "btnGotoProductWebsite"));
+  EXPECT_EQ(text(w, "btnAskMeLater"), "Close");
+  EXPECT_FALSE(w.find("ProgressWheel1")->shown());
+  EXPECT_EQ(&wndwUpdateMe::Get(), &w) << "a second request reuses the open window";
+
+  // Resized to the largest size, the anchored controls follow the edges.
+  w.resize(800, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(w.find("txtDisplayReleaseNotes")->widget()->geometry(), QRect(107, 84, 673, 264));
+  EXPECT_EQ(w.find("btnDownloadUpdate")->widget()->geometry(), QRect(635, 360, 145, 20));
+  EXPECT_EQ(w.find("btnAskMeLater")->widget()->geometry(), QRect(107, 360, 135, 20));
+  EXPECT_EQ(w.find("cnvsIconDisplay")->widget()->geometry(), QRect(24, 24, 64, 64));
+}
+
+TEST_F(UpdateWindow, NewerVersionOffersBothAddresses) {
+  serve(rec("1.8.60", "small fix", "https://dl.example.org/60", "https://site.example.org/60") +
+        rec("1.9.0", "big#+#change", "  https://dl.example.org/190  ", "https://site.example.org/190"));
+  wndwUpdateMe& w = check();
+  EXPECT_EQ(text(w, "lblInfoBoldLine"), "A new version of Tevral WAV is available!");
+  EXPECT_EQ(text(w, "lblInfoWithVersionNumbers"),
+            "Tevral WAV 1.9.0 is now available - you have 1.8.59. Would you like to download it now?");
+  EXPECT_EQ(text(w, "lblReleaseNotes"), "Release Notes:");
+  const std::string notes = text(w, "txtDisplayReleaseNotes");
+  EXPECT_EQ(notes.rfind("Tevral WAV 1.8.60\n", 0), 0u) << notes;
+  EXPECT_NE(notes.find("big\nchange"), std::string::npos);
+  const std::string tail = "\n\nProduct Website: https://site.example.org/190\nDownload URL: https://dl.example.org/190\n";
+  ASSERT_GE(notes.size(), tail.size());
+  EXPECT_EQ(notes.substr(notes.size() - tail.size()), tail);
+  EXPECT_TRUE(enabled(w, "btnDownloadUpdate"));
+  EXPECT_EQ(w.find("btnDownloadUpdate")->toolTipText(), "Download https://dl.example.org/190");
+  EXPECT_EQ(text(w, "btnAskMeLater"), "Ask Me Later");
+  EXPECT_FALSE(w.find("ProgressWheel1")->shown());
+
+  // Return presses the default button: the browser gets the address, the window closes.
+  QPointer<wndwUpdateMe> alive(&w);
+  QTest::keyClick(&w, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://dl.example.org/190");
+  EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST_F(UpdateWindow, UpToDateAndFailureTexts) {
+  serve(rec("1.8.59", "", "https://dl.example.org/59", "https://site.example.org"));
+  wndwUpdateMe& w = check();
+  EXPECT_EQ(text(w, "lblInfoBoldLine"), "You are using the latest version 1.8.59.");
+  EXPECT_EQ(text(w, "txtDisplayReleaseNotes"),
+            "You are using the latest version 1.8.59.\nThanks for checking, but unfortunately there is no newer "
+            "version yet.\nIf you encounter any problems with the current version, please send me an email with "
+            "some details.");
+  EXPECT_TRUE(enabled(w, "btnGotoProductWebsite"));
+  EXPECT_FALSE(w.MyConnection.isOpen());
+
+  // The same file with another status is a failure, and the reason is given.
+  serve(rec("1.8.59", "", "https://dl.example.org/59", "https://site.example.org"), 404);
+  check();
+  EXPECT_EQ(text(w, "lblInfoBoldLine"), "There is currently no newer version or the service is not available.");
+  const std::string body = text(w, "txtDisplayReleaseNotes");
+  EXPECT_EQ(body.rfind("There is currently no newer version or the service is not available.\nYou need an active "
+                       "internet connection for this to work.",
+                       0),
+            0u)
+      << body;
+  EXPECT_NE(body.find("404"), std::string::npos);
+
+  // A certificate the program does not trust.
+  w.MyConnection.options = {};
+  check();
+  EXPECT_NE(text(w, "txtDisplayReleaseNotes").find("certificate"), std::string::npos);
+  EXPECT_EQ(text(w, "btnAskMeLater"), "Close");
+
+  // Escape closes the window under either caption.
+  QPointer<wndwUpdateMe> alive(&w);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UpdateWindow, AddressesThatAreNotHttpsAreNeverOpened) {
+  serve(rec("2.0.0", "x", "file:///etc/passwd", "javascript:alert(1)"));
+  wndwUpdateMe& w = check();
+  EXPECT_EQ(text(w, "lblInfoBoldLine"), "A new version of Tevral WAV is available!");
+  EXPECT_FALSE(enabled(w, "btnDownloadUpdate"));
+  EXPECT_FALSE(enabled(w, "btnGotoProductWebsite"));
+  EXPECT_EQ(text(w, "txtDisplayReleaseNotes").find("Download URL"), std::string::npos);
+  w.btnDownloadUpdate_Pressed();
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UpdateWindow, RefusedInputsChangeNothing) {
+  wndwUpdateMe& w = wndwUpdateMe::Get();
+  int requests = 0;
+  server.respond = [&](const QByteArray&) {
+    ++requests;
+    return HttpsTestServer::ok("x");
+  };
+  for (auto [n, v, a] : {std::tuple{"", "1.8.59", "https://a/b"}, {"Tevral WAV", " ", "https://a/b"},
+                         {"Tevral WAV", "1.8.59", "nohost"}}) {
+    w.Init(n, v, a);
+    EXPECT_EQ(text(w, "lblInfoBoldLine"), "Please wait a moment.");
+  }
+  EXPECT_EQ(requests, 0);
+}
+
+}  // namespace
+}  // namespace tevral::gui

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "https_test_server.h"
+#include "platform/https_fetch.h"
+#include "qt_app.h"
+
+namespace tevral {
+namespace {
+
+using platform::HttpsGet;
+using platform::HttpsOptions;
+using test::HttpsTestServer;
+
+class HttpsFetch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApp();
+    if (!server.start()) GTEST_SKIP() << "no local HTTPS server: " << server.why().toStdString();
+    trusted.extraAuthorities = {server.authority()};
+  }
+  HttpsTestServer server;
+  HttpsOptions trusted;
+};
+
+TEST_F(HttpsFetch, BodyAndStatusOfATrustedServer) {
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("hello"); };
+  const auto r = HttpsGet(server.url().toStdString(), 30, trusted);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "hello");
+
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("gone", 404); };
+  const auto missing = HttpsGet(server.url().toStdString(), 30, trusted);
+  EXPECT_TRUE(missing.ok);
+  EXPECT_EQ(missing.status, 404);
+}
+
+TEST_F(HttpsFetch, RefusedAnswers) {
+  // A server whose authority is not trusted.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("hello"); };
+  auto r = HttpsGet(server.url().toStdString(), 30, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+
+  // A body past the cap.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok(QByteArray(2 << 20, 'x')); };
+  r = HttpsGet(server.url().toStdString(), 30, trusted);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("larger"), std::string::npos) << r.error;
+
+  // A redirect from https to plain http.
+  const quint16 port = server.port();
+  server.respond = [port](const QByteArray&) {
+    return QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:") + QByteArray::number(port) +
+           "/x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  };
+  r = HttpsGet(server.url().toStdString(), 30, trusted);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("not secure"), std::string::npos) << r.error;
+
+  // A server that accepts and never answers.
+  server.respond = [](const QByteArray&) { return QByteArray(); };
+  r = HttpsGet(server.url().toStdString(), 1, trusted);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("in time"), std::string::npos) << r.error;
+}
+
+TEST(HttpsAddress, OnlyHttpsWithAHost) {
+  EXPECT_TRUE(platform::IsHttpsUrl("https://www.example.org/a.txt"));
+  for (const char* bad : {"http://www.example.org/a.txt", "https:///nohost", "file:///etc/passwd", "javascript:alert(1)",
+                          "ftp://x/y", "", "www.example.org"})
+    EXPECT_FALSE(platform::IsHttpsUrl(bad)) << bad;
+  const auto r = HttpsGet("http://127.0.0.1:1/x", 1);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("https"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tevral
