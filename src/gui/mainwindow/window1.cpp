@@ -131,6 +131,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
   registerHandlers();
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
   CreateControls();
+  afterControlsCD();
   installHooks();
   installCommands();
   resizeSettle_ = new QTimer(this);
@@ -179,44 +180,6 @@ void Window1::registerHandlers() {
 
   registerHandlersE();
 
-  handlers_.on("clipledwarning_MouseDown", [this](const EventArgs&) {
-    clippingausschalten();
-    return true;
-  });
-  handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
-    gainchgroutine();
-    return false;
-  });
-  handlers_.on("gainfieldtxt_KeyDown", [this](const EventArgs& a) {
-    const QString k = a.key.key;
-    if (k.isEmpty()) return false;
-    const char16_t c = k.at(0).unicode();
-    if (c == 13 || c == 3 || c == 10) {
-      gainchgroutine();
-      return true;
-    }
-    if (c == 8 || c == 28 || c == 29 || c == 127 || (c >= '0' && c <= '9') || c == '-' || c == ',' || c == '.')
-      return false;
-    if (services.keycommands) services.keycommands(a.key);
-    return true;
-  });
-  handlers_.on("Canvas1_Paint", [this](const EventArgs& a) {
-    auto* c = dynamic_cast<Canvas*>(find("Canvas1"));
-    QPainter& p = *a.painter;
-    p.setPen(QColor(120, 120, 120));
-    p.drawRect(0, 0, c->width() - 1, c->height() - 1);
-    if (offscreenCanvas1.isNull()) return false;
-    const QRect inner(1, 1, std::max(0, c->width() - 2), std::max(0, c->height() - 2));
-    // While a live resize runs, the old picture is stretched instead of re-rendered.
-    if (Win1IsResizing) p.drawPixmap(inner, offscreenCanvas1);
-    else p.drawPixmap(1, 1, offscreenCanvas1);
-    return false;
-  });
-  handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QWidget* c = find("disp_LoopInZoom")->widget();
-    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
-    return false;
-  });
 }
 
 Window1& MainWindow() {
@@ -243,10 +206,12 @@ void Window1::setValue(ControlId id, bool on) {
   if (Control* c = resolveControl(id)) c->setValue(on);
 }
 long long Window1::number(ControlId id) const {
+  if (id == "ScrollBar1") return ScrollBar1Value();  // frames, past Qt's int range
   Control* c = resolveControl(id);
   return c ? c->number() : 0;
 }
 void Window1::setNumber(ControlId id, long long v) {
+  if (id == "ScrollBar1") return setScrollBar1Value(v);
   if (Control* c = resolveControl(id)) c->setNumber(v);
 }
 bool Window1::enabled(ControlId id) const {
@@ -359,8 +324,6 @@ int64_t factorOf(double f) {
   return int64_t(f);
 }
 
-int clampInt(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < 0 ? 0 : int(v); }
-
 }  // namespace
 
 void Window1::neuzei_waehrend() {
@@ -371,11 +334,7 @@ void Window1::neuzei_waehrend() {
   const ScrollRange r = scrollRangeFor(frameCount(), factorOf(w.zoomwidthfaktor));
   if (!r.drawable) return;
   w.zoomwidthfaktor = double(r.factor);
-  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
-    sb->setMaximum(clampInt(r.maximum));
-    sb->setSingleStep(clampInt(r.lineStep));
-    sb->setPageStep(clampInt(r.pageStep));
-  }
+  setScrollBar1Range(r.maximum, r.lineStep, r.pageStep);
 }
 
 void Window1::neuzeichnennachzoom() {
@@ -399,13 +358,8 @@ void Window1::neuzeichnennachzoom() {
     return;
   }
   w.zoomwidthfaktor = double(r.factor);
-  int64_t from = 0;
-  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
-    sb->setMaximum(clampInt(r.maximum));  // the scroll bar clamps its value itself
-    sb->setSingleStep(clampInt(r.lineStep));
-    sb->setPageStep(clampInt(r.pageStep));
-    from = sb->QScrollBar::value();
-  }
+  setScrollBar1Range(r.maximum, r.lineStep, r.pageStep);  // the scroll bar clamps its value itself
+  const int64_t from = ScrollBar1Value();
   const int64_t to = from + r.visible;
   if (offscreenCanvas1.isNull()) Event_Resized();  // (guard held: no nested redraw)
   if (services.DisplayWave) services.DisplayWave(offscreenCanvas1, from, to, r.factor);

@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+class QPainter;
+class QPrinter;
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -256,8 +259,137 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
  public:
 
   // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
+  // Every key command a button or canvas of the window sends goes through
+  // here; the probe (tests) sees it before the dispatcher runs it.
+  void sendKeyCommand(const std::string& command);
+  std::function<void(const std::string&)> keyCommandProbe;
+  // Opens the web address; replaceable so that tests open no browser.
+  std::function<void(const std::string&)> openUrl;
+  // The About and help pages, as the About and help menu items and the file
+  // list's buttons switch them: shown -> page 0, else that page.
+  void ToggleAboutPage();
+  void ToggleHelpPage();
+  bool StaticText12_MouseDown(int x, int y);
+  void StaticText12_MouseMove(int x, int y);
+  void StaticText12_MouseExit();
+  void BevelButton19_Action();
+  void disp_LoopInZoom_Paint(QPainter& g);
+  void Slider1_ValueChanged();
+  void Slider2_ValueChanged();
+  void Slider2_Open();
+  bool edtSmplStart_KeyDown(const KeyPress& key);
+  bool edtSmplEnd_KeyDown(const KeyPress& key);
+  bool edtSmplLength_KeyDown(const KeyPress& key);
+  bool edtSmplXfade_KeyDown(const KeyPress& key);
+  bool Canvas3_MouseDown(int x, int y);
+  bool Canvas5_MouseDown(int x, int y);
+  bool Canvas7_MouseDown(int x, int y);
+  bool Canvas8_MouseDown(int x, int y);
+  bool Canvas9_MouseDown(int x, int y);
+  bool Canvas14_MouseDown(int x, int y);
+  void smplLockLength_Action();
+  bool BevelButton3_MouseUp(int x, int y);
+  void BevelButton3_Action();
+  void BevelButton11_Action();
+  void btnXFLinear_Action();
+  void btnXFLogTWE_Action();
+  void btnXFLinearx2_Action();
+  void btnLogAddFade_Action();
+  void btnXFadeCombi_Action();
+  void btnStart0x4_Action();
+  void btnEnd0x4_Action();
+  void btn_loopstartminusneu_Action();
+  void btn_loopstartplusneu_Action();
+  void btn_loopstartminusnullneu_Action();
+  void btn_loopstartplusnullneu_Action();
+  void btn_loopendminusneu_Action();
+  void btn_loopendplusneu_Action();
+  void btn_loopendminusnullneu_Action();
+  void btn_loopendplusnullneu_Action();
+  void BevelButton16_Action();
+  void gainchangebutton_Action();
+  bool gainfieldtxt_KeyDown(const KeyPress& key);
+  void tlsminus3dBBtn_Action();
+  void tlspls3dBBtn_Action();
+  void dcoffsetbtn_Action();
+  void realdcoffsetbtn_Action();
+  void invertaudiobtn_Action();
+  void BevelButton17_Action();
+  void BevelButton20_Action();
+  void BevelButton21_Action();
 
   // ---- control handlers: waveform view, tools (rest), cut / fade in, helper, transport, root key, buffers B and C ----
+  // Waveform scroll bar in frames: 64-bit positions over Qt's int range.
+  void setScrollBar1Range(int64_t maximum, int64_t lineStep, int64_t pageStep);
+  int64_t ScrollBar1Maximum() const;
+  int64_t ScrollBar1Value() const;
+  void setScrollBar1Value(int64_t frame);
+  // The print dialog of Print Help: true when the user wants to print on the
+  // printer as set up. Empty: the platform's dialog over this window.
+  std::function<bool(QPrinter&)> helpPrintDialog;
+  // What Print Help prints: header, help text, footer, line by line.
+  std::string helpPrintText() const;
+  static std::string_view publisherWebAddress();
+  // Prints text on printer, one paragraph per line, none split across pages.
+  static void printParagraphs(QPrinter& printer, const std::string& text);
+
+  bool txtWatermarkText_KeyDown(const KeyPress& key);
+  void serialSave_Action();
+  void normalizebutton_Action();
+  void bvlPrintHelpButton_Action();
+  void Canvas1_MouseDrag(int64_t x, int64_t y);
+  void Canvas1_MouseUp(int64_t x, int64_t y);
+  void Canvas1_MouseExit();
+  void Canvas1_MouseMove(int64_t x, int64_t y);
+  bool Canvas1_MouseDown(int64_t x, int64_t y);
+  void Canvas1_Paint(QPainter& g);
+  void ScrollBar1_ValueChanged();
+  void btnrechts_Action();
+  void btnlinks_Action();
+  void btnstereo_Action();
+  void Timer2_Action();
+  void BevelButton6_Action();
+  bool edtCutPostion_KeyDown(const KeyPress& key);
+  bool Canvas10_MouseDown(int64_t x, int64_t y);
+  bool edtCutFadePostion_KeyDown(const KeyPress& key);
+  bool Canvas11_MouseDown(int64_t x, int64_t y);
+  bool BevelButton1_MouseUp(int64_t x, int64_t y);
+  void BevelButton1_Action();
+  void fadeinLockLength_Action();
+  void btneditbtn_Open();
+  void btneditbtn_Action();
+  void btnLinOrLogFadeIn_Action();
+  bool BevelButton22_MouseUp(int64_t x, int64_t y);
+  void BevelButton22_Action();
+  void btnLoopOnOff_Action();
+  bool BevelButton12_MouseUp(int64_t x, int64_t y);
+  void BevelButton12_Action();
+  void btnWavelab_Action();
+  void BevelButton13_Action();
+  void BevelButton14_Action();
+  void btnCTRLSHIFT_Action();
+  void BevelButton2_Action();
+  void BevelButton4_Action();
+  void BevelButton5_Action();
+  void BevelButton7_Action();
+  void edtRootKey_TextChange();
+  bool edtRootKey_KeyDown(const KeyPress& key);
+  void btnBufferC_Action();
+  void btnBufferB_Action();
+  void btn_zoomwidthminusneu_Action();
+  void btn_fastzoom_s_Action();
+  void btn_fastzoom_e_Action();
+  void btn_fastzoom_s_x_Action();
+  void btn_fastzoom_e_x_Action();
+  void btn_fastzoom_s_e_Action();
+  void btn_fastzoom_f_c_Action();
+  bool clipledwarning_MouseDown(int64_t x, int64_t y);
+  void clipledwarning_Paint();
+  // Wiring that needs the built controls: the root-key rule runs for texts
+  // the program sets too.
+  void afterControlsCD();
+  bool timer2InYield = false;
+
 
   // ---- control handlers: toolbar, buffer A, status line, timers, zoom buttons ----
   void btnBufferA_Action();
@@ -279,8 +411,6 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void btn_zoomResetneu_Action();
   void btn_zoomwidthplusneu_Action();
   void btn_zoomwidtheinsneu_Action();
-  // Sees every key command these controls send before it runs (tests).
-  std::function<void(const std::string&)> onKeyCommandSent;
 
   // ---- menus ----
   void createMenus();

@@ -381,7 +381,7 @@ TEST(Redraw, ResizeRebuildsTheOffscreenPicture) {
   t.w->resize(900, 520 + t.w->menuBar()->height());  // the content area 900 x 520
   t.w->Event_Resized();
   const QSize canvas = t.w->control<Canvas>("Canvas1").size();
-  EXPECT_EQ(canvas, QSize(462 + 166, 300 + 63));
+  EXPECT_EQ(canvas, QSize(402 + 166, 274 + 63));
   EXPECT_EQ(t.w->offscreenCanvas1.size(), canvas - QSize(2, 2));
   EXPECT_FALSE(t.w->Win1IsResizing);
 }
