@@ -240,6 +240,8 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   KeyPress heldModifiers() const;
   // Key routing, Tab included, and the menu bar; run once by the constructor.
   void installCommands();
+  // A typed key on the window's own route (keycommands unless replaced).
+  void keyPressed(const KeyPress& key);
 
  private:
   void runKeyText(const std::string& text, bool ctrl);

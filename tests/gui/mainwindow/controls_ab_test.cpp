@@ -597,7 +597,11 @@ TEST(Toggles, SnapButtonsSendTheirKeyCommand) {
   t.click("BevelButton3");
   t.click("BevelButton11");
   EXPECT_EQ(t.commands, (std::vector<std::string>{"Z", "D"}));
-  EXPECT_EQ(t.c<BevelButton>("BevelButton3").picture().cacheKey(), test::testPicture("einrastennull").cacheKey());
+  // Snapping to a level releases zero-crossing snapping and its look.
+  EXPECT_FALSE(t.w->value("BevelButton3"));
+  EXPECT_EQ(t.c<BevelButton>("BevelButton3").picture().toImage(),
+            gui::Window1::HoleDeaktivesIconBild(test::testPicture("einrastennull")).toImage());
+  EXPECT_TRUE(t.w->value("BevelButton11"));
   EXPECT_FALSE(t.w->BevelButton3_MouseUp(0, 0));
 }
 
