@@ -45,9 +45,6 @@ struct AppSettings {
   bool bolAlwaysWriteINSTInfo = false;
   bool boolSchreibeSMPLBeforeDATA = false;
   bool boolC4isSixty = false;
-  // Scheme and host of the publisher's web server, without a trailing "/";
-  // the update check reads "/resources/downloadversion.txt" there.
-  std::string strUpdateServerAddress;
 
   // The store the settings are read from and written to; none means reads
   // find nothing and writes go nowhere.

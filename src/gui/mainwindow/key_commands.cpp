@@ -156,14 +156,6 @@ std::string scoreText(double score) {
 
 // ---- keys ---------------------------------------------------------------------
 
-namespace {
-// The window's own key route as installed in services.keycommands; anything
-// else found there replaces the route (a recorder in tests).
-struct KeyRoute {
-  Window1* w;
-  void operator()(const KeyPress& k) const { w->keyPressed(k); }
-};
-}  // namespace
 
 
 KeyPress Window1::heldModifiers() const {
@@ -181,17 +173,15 @@ bool Window1::commandAdmitted(const std::string& command) const {
 }
 
 void Window1::installCommands() {
-  services.keycommands = KeyRoute{this};
   installEventFilter(new TabKeyFilter(*this));
   createMenus();
 }
 
 void Window1::keycommands(const KeyPress& key) {
-  if (services.keycommands && !services.keycommands.target<KeyRoute>()) return services.keycommands(key);
-  keyPressed(key);
-}
-
-void Window1::keyPressed(const KeyPress& key) {
+  if (services.keycommands) {
+    services.keycommands(key);
+    return;
+  }
   // A key that is a menu item's shortcut runs that item, also when it
   // reaches us as a plain key (forwarded by another window, or a window that
   // is not active): Ctrl+Shift+S must search, not save under the "CTRL" prefix.

@@ -19,7 +19,9 @@
 #include "core/app/settings.h"
 #include "core/document/save_commands.h"
 #include "core/document/wavedit.h"
+#include "core/update/version_file.h"
 #include "gui/controls/pump.h"
+#include "gui/app/app.h"
 #include "gui/mainwindow/window1.h"
 
 namespace tevral::gui {
@@ -337,7 +339,7 @@ bool Window1::_ToolsPreferencessettings_Action() {
 
 bool Window1::_ToolsCheckforUpdates_Action() {
   if (services.checkForUpdate)
-    services.checkForUpdate("Tevral WAV", "1.8.59", App().strUpdateServerAddress + "/resources/downloadversion.txt");
+    services.checkForUpdate("Tevral WAV", App::Version().toStdString(), ::wndwUpdateMe::VersionFileAddress());
   return true;
 }
 
@@ -346,7 +348,7 @@ bool Window1::_ToolsRenameRootkey_Action() {
   const std::optional<std::string> listFolder = services.fileListFolder ? services.fileListFolder() : std::nullopt;
   const int64_t rows = services.fileListRows ? services.fileListRows() : 0;
   auto handOver = [this] {
-    App().bolShowFileList = value("DisclosureTriangle1");
+    tevral::App().bolShowFileList = value("DisclosureTriangle1");
     if (value("DisclosureTriangle1")) {
       setValue("DisclosureTriangle1", false);
       DisclosureTriangle1_Action();

@@ -155,6 +155,7 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<void()> Convert24to16Bit;
     std::function<void()> ConvertStereoToMono;
     std::function<void(double dB)> gainchange;
+    // Takes the keys instead of the dispatcher (tests, scripted runs).
     std::function<void(const KeyPress&)> keycommands;
     // Drop: a folder for the file list; a WAV file to load (default einlesen).
     std::function<void(const std::string& folder)> showFolder;
@@ -240,8 +241,6 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   KeyPress heldModifiers() const;
   // Key routing, Tab included, and the menu bar; run once by the constructor.
   void installCommands();
-  // A typed key on the window's own route (keycommands unless replaced).
-  void keyPressed(const KeyPress& key);
 
  private:
   void runKeyText(const std::string& text, bool ctrl);

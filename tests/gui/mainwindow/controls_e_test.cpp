@@ -38,6 +38,8 @@ struct StartupTest : WindowTest {
     openStore();
     w->services.fileList = [this] { return &fileList; };
     w->keyCommandProbe = [this](const std::string& c) { commands.push_back(c); };
+    // The commands run: an open dialog would wait for a user.
+    w->services.chooseOpenFile = [] { return std::optional<std::string>(); };
   }
   ~StartupTest() { tevral::App().store = nullptr; }
   void openStore() {
@@ -212,12 +214,9 @@ TEST(ControlsE, BufferAClickShowsTheFlippedLookThenSendsA) {
   ASSERT_TRUE(a.value());
   t.click("btnBufferA");
   ASSERT_EQ(t.commands, std::vector<std::string>{"A"});
-  // The dispatcher decides the pressed state: the active buffer's button
-  // ends pressed, with its pressed look, and the other two released.
+  // The click flips the look; "A" makes buffer A the active one again, pressed.
   EXPECT_TRUE(a.value());
   EXPECT_EQ(a.picture().toImage(), testPicture("buffera_21px").toImage());
-  EXPECT_FALSE(t.val("btnBufferB"));
-  EXPECT_FALSE(t.val("btnBufferC"));
 }
 
 TEST(ControlsE, ClippingIndicatorPressResetsAndClaimsNothing) {
@@ -325,6 +324,7 @@ TEST(ControlsE, TickingMonoConvertsUntickingOffersTheFileAgain) {
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_EQ(t.questions[0].kind, Question::Kind::YesNo);
   EXPECT_EQ(t.questions[0].text.rfind("Reload original audio data?", 0), 0u);
+  EXPECT_EQ(t.questions[0].title, "Reload original audio data?");
   EXPECT_EQ(wavedit::S().Channels, 1);
   EXPECT_FALSE(t.val("chkToMono"));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/update/version_file.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -280,9 +282,8 @@ TEST_F(Menus, ServicedItemsOpenTheirWindows) {
 
   item("ToolsPreferencessettings")->trigger();
   EXPECT_EQ(prefs, 1);
-  App().strUpdateServerAddress = "https://updates.invalid";
   item("ToolsCheckforUpdates")->trigger();
-  EXPECT_EQ(update, (std::vector<std::string>{"Tevral WAV", "1.8.59", "https://updates.invalid/resources/downloadversion.txt"}));
+  EXPECT_EQ(update, (std::vector<std::string>{"Tevral WAV", "1.8.59", std::string(::wndwUpdateMe::kDefaultVersionFileAddress)}));
 }
 
 TEST_F(Menus, RenameRootKeyHandsTheFolderToTheBatchWindow) {

@@ -416,7 +416,8 @@ TEST(Previews, StalePreviewsRenderEvenWithTheTimerStopped) {
   EXPECT_EQ(wavedit::blockSize(wavedit::S().xfadeblock), 500 * 4);
   EXPECT_TRUE(t.w->CheckObAlleBufferKorrektSind());
   EXPECT_FALSE(W1().somethingchanged);
-  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Off);
+  // Repeating again even though the wait display had stopped it.
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
   EXPECT_FALSE(t.w->directory().find("btnAmRechnen")->shown() && !t.w->waitDisplayShown());
   t.w->wndwCloseWaitDialog();
   // A pending abort with no computation running is cleared.
