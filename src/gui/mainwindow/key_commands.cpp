@@ -156,8 +156,6 @@ std::string scoreText(double score) {
 
 // ---- keys ---------------------------------------------------------------------
 
-
-
 KeyPress Window1::heldModifiers() const {
   if (services.heldModifiers) return services.heldModifiers();
   return modifiersOf(QGuiApplication::queryKeyboardModifiers());
