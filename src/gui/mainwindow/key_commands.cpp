@@ -422,6 +422,7 @@ void Window1::reloadCommand() {
   if (!hasAudio()) return;
   Question q;
   q.kind = Question::Kind::YesNo;
+  q.icon = Question::Icon::Question;
   q.title = "Reload original audio data?";
   q.text =
       "Reload original audio data? Your loop and crossfade settings will not be changed, until you save your "
@@ -513,6 +514,7 @@ void Window1::loopMixCommand(bool undo) {
         if (!mix) {
           Question q;
           q.kind = Question::Kind::YesNo;
+          q.icon = Question::Icon::Question;
           q.title = "Warning...";
           q.text = "You should use a large crossfade with this function!\nAre you sure, you want to proceed without a crossfade?";
           mix = ask(q) == Answer::Yes;

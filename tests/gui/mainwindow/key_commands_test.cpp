@@ -156,7 +156,6 @@ struct Dispatch : ::testing::Test {
     QTest::keyClick(t.w.get(), k, mods);
     held = {};
   }
-  bool has(std::string_view control) { return w().directory().find(control) != nullptr; }
   QByteArray samples() {
     const auto& b = wavedit::S().dataalsmemoryblock;
     return b ? QByteArray(reinterpret_cast<const char*>(b->data()), qsizetype(b->size())) : QByteArray();
@@ -300,7 +299,6 @@ TEST_F(Dispatch, MenuRouteNeverAddsTheControlPrefix) {
 }
 
 TEST_F(Dispatch, TabFlipsTheToolsButtonAndSendsT) {
-  if (!has("btneditbtn")) GTEST_SKIP() << "btneditbtn is not built yet";
   w().setFocus();
   key(Qt::Key_Tab);
   EXPECT_EQ(sent, std::vector<std::string>{"T"});
@@ -509,7 +507,6 @@ TEST_F(Dispatch, LoopMixWithoutCrossfadeAsksAndNoKeepsTheAudio) {
 
 TEST_F(Dispatch, BuffersStoreAndRestoreTheLoop) {
   open(toneWav(20000, 1000, 1999));
-  const bool buttons = has("btnBufferA") && has("btnBufferB") && has("btnBufferC");
   EXPECT_EQ(W1().activebuffer, 1);
   W1().smplloop.loopend(8000);
   W1().smplloop.loopstart(5000);
@@ -533,7 +530,6 @@ TEST_F(Dispatch, BuffersStoreAndRestoreTheLoop) {
   EXPECT_TRUE(W1().smplloop.fadeintype);
   EXPECT_TRUE(w().value("btnLinOrLogFadeIn"));
   EXPECT_EQ(sent, (std::vector<std::string>{"B", "C", "A"}));
-  if (!buttons) GTEST_SKIP() << "the buffer buttons are not built yet";
   // The key of the active buffer flips its button, the command presses it again.
   key(Qt::Key_A);
   EXPECT_TRUE(w().value("btnBufferA"));
@@ -560,7 +556,6 @@ TEST_F(Dispatch, ShiftCFocusesTheCrossfadeFieldOtherwiseBufferC) {
   held.ctrl = true;  // the menu shortcut Ctrl+Shift+C
   w().ProcessKeyCommand("C");
   EXPECT_EQ(W1().activebuffer, 3);
-  if (!has("edtSmplXfade")) GTEST_SKIP() << "edtSmplXfade is not built yet";
   w().setText("edtSmplXfade", "25");
   w().setNumber("PagePanel1", 1);
   held = {};
@@ -576,7 +571,6 @@ TEST_F(Dispatch, ShiftFLocksTheFadeInAndFocusesItsField) {
   held.alt = true;
   w().ProcessKeyCommand("F");
   EXPECT_FALSE(W1().smplloop.fadeinlocklength) << "Option+Shift+F does nothing";
-  if (!has("edtCutFadePostion")) GTEST_SKIP() << "edtCutFadePostion is not built yet";
   w().setText("edtCutFadePostion", "100");
   held = {};
   key(Qt::Key_F, Qt::ShiftModifier);
@@ -586,7 +580,6 @@ TEST_F(Dispatch, ShiftFLocksTheFadeInAndFocusesItsField) {
 }
 
 TEST_F(Dispatch, SnapModesExcludeEachOther) {
-  if (!has("BevelButton3") || !has("BevelButton11")) GTEST_SKIP() << "the snap buttons are not built yet";
   open(toneWav(4000, 1000, 1999));
   auto& l = W1().smplloop;
   key(Qt::Key_D);

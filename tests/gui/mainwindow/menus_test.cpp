@@ -209,9 +209,7 @@ TEST_F(Menus, HelpAndAboutTogglePages) {
   EXPECT_EQ(w().number("PagePanel1"), 2);
   item("FileAboutTevralWAV")->trigger();
   EXPECT_EQ(w().number("PagePanel1"), 3);
-  if (w().directory().find("StaticText9")) {
-    EXPECT_EQ(w().text("StaticText9"), w().appNameAndVersion());
-  }
+  EXPECT_EQ(w().text("StaticText9"), w().appNameAndVersion());
   item("ToolsHelp")->trigger();
   EXPECT_EQ(w().number("PagePanel1"), 2);
   item("ToolsHelp")->trigger();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct WindowTest {
       return a;
     };
     w->services.quit = [this] { ++quits; };
+    // "CTRLO" would wait in a modal file dialog: tests choose nothing.
+    w->services.chooseOpenFile = [] { return std::optional<std::string>(); };
   }
   ~WindowTest() {
     w.reset();
