@@ -82,6 +82,7 @@ double peakMiB() {
 void run(benchmark::State& state, bool useFast) {
   tevral::test::ScopedFakeEditor ed;
   ed.numbers["BevelButton14"] = 3;  // "Extra large"
+  if (const char* t = std::getenv("TEVRAL_BENCH_THREADS")) wavedit::searchOptions().threads = std::atoi(t);
   Result r;
   for (auto _ : state) {
     state.PauseTiming();

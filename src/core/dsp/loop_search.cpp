@@ -134,7 +134,8 @@ std::shared_ptr<const CandidateIndex> buildIndex() {
 struct Trial {
   int64_t b = 0;         // master section start: the hand-back loop start
   int64_t curStart = 0;  // the loop start after the matcher moved it
-  welleninfos master;
+  int64_t d = 0;         // master section end
+  welleninfos master;    // measured on the worker thread
   std::shared_ptr<const CandidateIndex> index;
   sampleLoop after;  // the loop model right after this trial
   bool scored = false;
@@ -183,6 +184,7 @@ double nodeBound(const Node& n, const std::array<int64_t, kDims>& m, int64_t cha
 
 void scoreTrial(Trial& t, double threshold, int64_t channels) {
   const CandidateIndex& ix = *t.index;
+  t.master = MeasureSection(t.b, t.d, MasterChannel());
   const welleninfos& M = t.master;
   const std::array<int64_t, kDims> mf = figures(M);
   const int64_t Lm = M.Ch1Laenge;
@@ -369,7 +371,7 @@ double SearchStartEndPosition() {
           const auto [b, d] = WidenMasterSection(lp, lp.loopstart(), m);
           t.b = b;
           t.curStart = lp.loopstart();
-          t.master = MeasureSection(b, d, m);
+          t.d = d;
           if (!index || index->generation != MatchEndListGeneration()) index = buildIndex();
           t.index = index;
         }
