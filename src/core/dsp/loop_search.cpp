@@ -74,10 +74,15 @@ struct CandidateIndex {
 
 constexpr uint32_t kLeaf = 8;
 
-int32_t buildNode(CandidateIndex& ix, const std::vector<std::array<int64_t, kDims>>& fig, uint32_t first,
-                  uint32_t last) {
-  const int32_t id = int32_t(ix.nodes.size());
-  ix.nodes.emplace_back();
+// Node slots a run of count candidates may need: the slots of a subtree are
+// fixed by its size alone, so subtrees can be built side by side.
+size_t slotsFor(uint32_t count) {
+  if (count <= kLeaf) return 1;
+  return 1 + slotsFor(count / 2) + slotsFor(count - count / 2);
+}
+
+void buildNode(CandidateIndex& ix, const std::vector<std::array<int64_t, kDims>>& fig, size_t id, uint32_t first,
+               uint32_t last, int spawnDepth) {
   Node n;
   n.first = first;
   n.last = last;
@@ -109,15 +114,22 @@ int32_t buildNode(CandidateIndex& ix, const std::vector<std::array<int64_t, kDim
       const uint32_t mid = first + (last - first) / 2;
       std::nth_element(ix.order.begin() + first, ix.order.begin() + mid, ix.order.begin() + last,
                        [&](uint32_t x, uint32_t y) { return fig[x][size_t(dim)] < fig[y][size_t(dim)]; });
-      n.left = buildNode(ix, fig, first, mid);
-      n.right = buildNode(ix, fig, mid, last);
+      n.left = int32_t(id + 1);
+      n.right = int32_t(id + 1 + slotsFor(mid - first));
+      if (spawnDepth > 0) {
+        std::thread other(buildNode, std::ref(ix), std::cref(fig), size_t(n.right), mid, last, spawnDepth - 1);
+        buildNode(ix, fig, size_t(n.left), first, mid, spawnDepth - 1);
+        other.join();
+      } else {
+        buildNode(ix, fig, size_t(n.left), first, mid, 0);
+        buildNode(ix, fig, size_t(n.right), mid, last, 0);
+      }
     }
   }
-  ix.nodes[size_t(id)] = n;
-  return id;
+  ix.nodes[id] = n;
 }
 
-std::shared_ptr<const CandidateIndex> buildIndex() {
+std::shared_ptr<const CandidateIndex> buildIndex(int threads) {
   auto ix = std::make_shared<CandidateIndex>();
   ix->generation = MatchEndListGeneration();
   ix->recs = S().endwavebuffer;
@@ -126,8 +138,11 @@ std::shared_ptr<const CandidateIndex> buildIndex() {
   for (size_t i = 0; i < n; ++i) fig[i] = figures(ix->recs[i]);
   ix->order.resize(n);
   for (size_t i = 0; i < n; ++i) ix->order[i] = uint32_t(i);
-  ix->nodes.reserve(2 * (n / kLeaf + 1));
-  if (n > 0) buildNode(*ix, fig, 0, uint32_t(n));
+  if (n == 0) return ix;
+  ix->nodes.resize(slotsFor(uint32_t(n)));
+  int spawnDepth = 0;  // 2^depth builders for the threads
+  while (spawnDepth < 6 && (2 << spawnDepth) <= threads && (n >> spawnDepth) > 4096) ++spawnDepth;
+  buildNode(*ix, fig, 0, 0, uint32_t(n), spawnDepth);
   return ix;
 }
 
@@ -324,6 +339,9 @@ double SearchStartEndPosition() {
 
     std::shared_ptr<const CandidateIndex> index;
     int64_t previous = rng.lower;
+    struct {
+      int64_t from = -1, crossing = 0;
+    } known;  // a crossing already found to the right of from
     int64_t counter = 0;
     bool finished = false;
     std::vector<Trial> batch;
@@ -349,7 +367,7 @@ double SearchStartEndPosition() {
         }
         int64_t c = 0;
         for (;;) {
-          c = Get_EineNullstelleRechts(previous + 1, m);
+          c = previous + 1 == known.from ? known.crossing : Get_EineNullstelleRechts(previous + 1, m);
           if (c >= rng.upper || c < rng.lower || c == previous) {
             endOfRange = true;
             break;
@@ -367,12 +385,14 @@ double SearchStartEndPosition() {
         lp.loopend(E);
         Trial t;
         if (formatOk) {
-          MatchEndCreateBuffer();
+          MatchEndCreateBuffer(threads);
           const auto [b, d] = WidenMasterSection(lp, lp.loopstart(), m);
           t.b = b;
           t.curStart = lp.loopstart();
           t.d = d;
-          if (!index || index->generation != MatchEndListGeneration()) index = buildIndex();
+          // The master section ends where the walk's next step begins.
+          if (lp.loopstart() == c) known = {c + 1, d};
+          if (!index || index->generation != MatchEndListGeneration()) index = buildIndex(threads);
           t.index = index;
         }
         t.after = lp;

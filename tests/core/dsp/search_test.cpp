@@ -252,4 +252,27 @@ TEST_F(SearchTest, FastSearchEqualsPlainSearch) {
     }
 }
 
+// A long loop with a narrow start range: thousands of end candidates, enough
+// for the candidate list to be measured and indexed on several threads.
+TEST_F(SearchTest, ManyEndCandidatesGiveThePlainResultOnAnyThreadCount) {
+  for (Kind kind : {Kind::NoisyTone, Kind::Vibrato}) {
+    SCOPED_TRACE(int(kind));
+    const auto data = searchfx::make(kind, 600000, 2, int64_t(1) << 23, 19.37, 11);
+    auto once = [&](bool fast, int threads) {
+      searchfx::load(data, 2, 24, 2000);  // "Dynamic" opens 2000 frames of starts
+      searchfx::setLoop(100000, 500000);
+      tevral::editor().setNumber("BevelButton14", 0);
+      searchOptions().threads = threads;
+      const double f = fast ? SearchStartEndPosition() : searchref::LiteralSearch();
+      return outcome(f);
+    };
+    const Outcome plain = once(false, 1);
+    EXPECT_GT(S().endwavebuffer.size(), 9000u);
+    EXPECT_GT(plain.f, 0.0);
+    EXPECT_EQ(once(true, 1), plain);
+    EXPECT_EQ(once(true, 4), plain);
+    EXPECT_EQ(once(true, 0), plain);
+  }
+}
+
 }  // namespace
