@@ -1,7 +1,8 @@
 // The overview of a 10-minute 96 kHz 24-bit stereo file: building it against
 // a bare pass over the same bytes, and a full-width redraw from it (column
 // gather plus the lane rows of every column step), which must not depend on
-// the file's length.
+// the file's length. The build is paired with the bare pass in one run, in
+// alternating order, on all cores and held to one core.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "core/document/wavedit.h"
 #include "core/dsp/columns_reduce.h"
 #include "core/dsp/overview_buffer.h"
+#include "pair_support.h"
 
 namespace {
 
@@ -34,33 +36,52 @@ const std::vector<uint8_t>& source() {
 }
 
 // The floor: every byte touched once.
-void BM_BarePass(benchmark::State& state) {
-  const auto& d = source();
-  for (auto _ : state) {
-    uint64_t acc = 0;
-    const size_t n = d.size() / 8;
-    for (size_t i = 0; i < n; ++i) {
-      uint64_t w;
-      std::memcpy(&w, d.data() + i * 8, 8);
-      acc ^= w;
-    }
-    benchmark::DoNotOptimize(acc);
+void barePass(const std::vector<uint8_t>& d) {
+  uint64_t acc = 0;
+  const size_t n = d.size() / 8;
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t w;
+    std::memcpy(&w, d.data() + i * 8, 8);
+    acc ^= w;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
+  benchmark::DoNotOptimize(acc);
 }
-BENCHMARK(BM_BarePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OverviewBuild(benchmark::State& state) {
-  const auto& d = source();
+void build(const std::vector<uint8_t>& d) {
   const int64_t zoom = wavedit::BufferZoomSizeForFrames(kFrames);
-  for (auto _ : state) {
-    auto cols = wavedit::BuildOverviewColumns(d.data(), int64_t(d.size()), kChannels, 24, kWidth, zoom);
-    auto bytes = wavedit::EncodeOverview(cols, kChannels, 24);
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
+  auto cols = wavedit::BuildOverviewColumns(d.data(), int64_t(d.size()), kChannels, 24, kWidth, zoom);
+  auto bytes = wavedit::EncodeOverview(cols, kChannels, 24);
+  benchmark::DoNotOptimize(bytes.data());
 }
-BENCHMARK(BM_OverviewBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OverviewAgainstBarePass(benchmark::State& state) {
+  const auto& d = source();
+  double bare = 1e300, all = 1e300, one = 1e300;
+  for (auto _ : state) {
+    for (int r = 0; r < 5; ++r) {
+      // bare pass, all cores, one core; backwards every other round. The
+      // one-core build is timed inside its child, so the fork is not counted.
+      for (int k = 0; k < 3; ++k) {
+        switch (r % 2 ? 2 - k : k) {
+          case 0: bare = std::min(bare, benchpair::seconds([&] { barePass(d); })); break;
+          case 1: all = std::min(all, benchpair::seconds([&] { build(d); })); break;
+          default: {
+            const double c = benchpair::onOneCore([&] { build(d); });
+            if (c >= 0) one = std::min(one, c);
+          }
+        }
+      }
+    }
+    state.SetIterationTime(all);
+  }
+  state.counters["bare_pass_s"] = bare;
+  state.counters["build_allcores_s"] = all;
+  state.counters["build_onecore_s"] = one;
+  state.SetLabel(benchpair::ratioText("build / bare pass, all cores", all / bare, 0) + "; " +
+                 benchpair::ratioText("one core", one / bare, 0));
+  state.SetBytesProcessed(int64_t(d.size()));
+}
+BENCHMARK(BM_OverviewAgainstBarePass)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FullWidthRedraw(benchmark::State& state) {
   const auto& d = source();

@@ -1,7 +1,9 @@
 // Starting playback of a long file with a whole-file loop: the preview image
 // is a header plus segments over the sample data, so building it costs the
 // same for a 10-minute file as for a short one, and reading it costs about
-// what a plain copy of the same bytes costs.
+// what a plain copy of the same bytes costs. Starting with a 1 s crossfade
+// renders the crossfade first; that start is paired with a copy of the bytes
+// the render reads.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +12,9 @@
 
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
+#include "core/dsp/crossfade.h"
 #include "core/playback/play_modes.h"
+#include "pair_support.h"
 
 namespace {
 
@@ -72,5 +76,47 @@ void BM_Memcpy64k(benchmark::State& st) {
   st.SetBytesProcessed(int64_t(st.iterations()) * 65536);
 }
 BENCHMARK(BM_Memcpy64k);
+
+// A start with a one-second crossfade over a loop from 10 s to 590 s: the
+// crossfade is rendered afresh (as after an edit), then the image is built.
+void BM_StartWithCrossfade1s(benchmark::State& st) {
+  loadLongDocument();
+  auto& l = tevral::W1().smplloop;
+  const auto keep = l;
+  l.loopend(int64_t(96000) * 590);
+  l.loopstart(int64_t(96000) * 10);
+  l.fadelength(96000);
+  wavedit::S().xalooptype = 1;  // linear
+  const int64_t fadeBytes = 96000 * 6;
+  std::vector<uint8_t> sink(size_t(2 * fadeBytes));
+  const uint8_t* data = wavedit::S().dataalsmemoryblock->data();
+  bool built = true;
+  std::vector<double> t;
+  for (auto _ : st) {
+    t = benchpair::alternate(
+        7,
+        {[&] {
+           wavedit::crossfade();
+           auto img = tevral::BuildImageWithLoop(120);
+           built = built && img != nullptr;
+           benchmark::DoNotOptimize(img);
+         },
+         [&] {
+           // The render's input: the second before the loop end and the one
+           // before the loop start.
+           std::memcpy(sink.data(), data + l.loopend() * 6 - fadeBytes, size_t(fadeBytes));
+           std::memcpy(sink.data() + fadeBytes, data + l.loopstart() * 6 - fadeBytes, size_t(fadeBytes));
+           benchmark::DoNotOptimize(sink.data());
+         }},
+        [] { wavedit::S().intOldCrossfadeLength = 0; });  // no cached render
+    st.SetIterationTime(t[0]);
+  }
+  if (!built || l.fadelength() != 96000) st.SkipWithError("no image, or no crossfade rendered");
+  st.counters["start_s"] = t[0];
+  st.counters["copy_s"] = t[1];
+  st.SetLabel(benchpair::ratioText("start with crossfade / copy of its input", t[0] / t[1], 0));
+  l = keep;
+}
+BENCHMARK(BM_StartWithCrossfade1s)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/dsp/loop_search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -18,12 +19,12 @@
 #include "core/dsp/snap.h"
 #include "core/editor.h"
 
-// The search as written tries every start against every end candidate. It is
-// done here in an equal-result form:
-//  - a trial only matters when its best score beats the best pair so far, and
-//    a candidate whose key figures bound its score at or below that best can
-//    be left out. Candidates are indexed by (length, peak position, rise end,
-//    rise begin), so only the boxes of figures that could still win are read.
+// Every start is tried against every end candidate, but without scoring each
+// pair:
+//  - the candidates sit in a tree whose nodes know the range of each figure
+//    the score is built from; that bounds the score of a whole node, and a
+//    node is left out only when its bound proves that none of it can beat the
+//    best pair so far (or tie the trial's best at a lower list index).
 //  - the walk itself (setters, master sections) stays sequential; the scans of
 //    a batch of trials run on several threads, each against the best as it was
 //    before the batch, and are then reduced in walk order.
@@ -34,48 +35,122 @@ namespace wavedit {
 
 namespace {
 
-constexpr double kNoThreshold = -std::numeric_limits<double>::infinity();
-
 // Worker threads for a batch of trials: the option, or one per core.
 int threadCount() {
   const int set = searchOptions().threads;
   return set > 0 ? set : int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-struct Key {
-  int64_t k[4];  // length, peak position, rise end, rise begin (master channel)
-  uint32_t idx;
+// The figures a score is built from, per candidate: the master channel's
+// rise begin, length, rise end, peak position and peak size, then the other
+// channel's, plus its first value. Each feature score depends on one figure
+// alone and rises or falls with it, so the figures' ranges over a group of
+// candidates bound the score of every candidate in the group.
+constexpr int kDims = 11;
+
+std::array<int64_t, kDims> figures(const welleninfos& r) {
+  auto mag = [](int64_t v) { return v < 0 ? -v : v; };
+  return {r.Ch1ErsteSteigungBeginntBei, r.Ch1Laenge,           r.Ch1ErsteSteigungZuendeBei,
+          r.Ch1LetztePosMaxWert,        mag(r.Ch1MaxWert),     r.Ch2ErsteSteigungBeginntBei,
+          r.Ch2Laenge,                  r.Ch2ErsteSteigungZuendeBei, r.Ch2LetztePosMaxWert,
+          mag(r.Ch2MaxWert),            r.Ch2ErsterWertAndererChannel};
+}
+
+// A tree over the candidate list: each node holds a run of the permuted
+// indices and the range of every figure over that run.
+struct Node {
+  std::array<int64_t, kDims> lo, hi;
+  uint32_t first, last;  // run in order
+  uint32_t minIdx;       // lowest list index in the run
+  int32_t left = -1, right = -1;
 };
 
 struct CandidateIndex {
   uint64_t generation = 0;
   std::vector<welleninfos> recs;  // the list as the matcher sees it
-  std::vector<Key> keys;          // sorted by k[0..3], then idx
+  std::vector<uint32_t> order;
+  std::vector<Node> nodes;  // nodes[0] is the root
 };
 
-std::shared_ptr<const CandidateIndex> buildIndex() {
+constexpr uint32_t kLeaf = 8;
+
+// Node slots a run of count candidates may need: the slots of a subtree are
+// fixed by its size alone, so subtrees can be built side by side.
+size_t slotsFor(uint32_t count) {
+  if (count <= kLeaf) return 1;
+  return 1 + slotsFor(count / 2) + slotsFor(count - count / 2);
+}
+
+void buildNode(CandidateIndex& ix, const std::vector<std::array<int64_t, kDims>>& fig, size_t id, uint32_t first,
+               uint32_t last, int spawnDepth) {
+  Node n;
+  n.first = first;
+  n.last = last;
+  n.minIdx = std::numeric_limits<uint32_t>::max();
+  n.lo.fill(std::numeric_limits<int64_t>::max());
+  n.hi.fill(std::numeric_limits<int64_t>::min());
+  for (uint32_t i = first; i < last; ++i) {
+    const uint32_t k = ix.order[i];
+    n.minIdx = std::min(n.minIdx, k);
+    for (int d = 0; d < kDims; ++d) {
+      n.lo[size_t(d)] = std::min(n.lo[size_t(d)], fig[k][size_t(d)]);
+      n.hi[size_t(d)] = std::max(n.hi[size_t(d)], fig[k][size_t(d)]);
+    }
+  }
+  if (last - first > kLeaf) {
+    // Split where the spread is widest relative to the figure's size: the
+    // feature scores are ratios, so that is where they differ most.
+    int dim = -1;
+    double widest = 0.0;
+    for (int d = 0; d < kDims; ++d) {
+      const double span = double(n.hi[size_t(d)]) - double(n.lo[size_t(d)]);
+      const double size = std::max({std::fabs(double(n.hi[size_t(d)])), std::fabs(double(n.lo[size_t(d)])), 1.0});
+      if (span > 0 && span / size > widest) {
+        widest = span / size;
+        dim = d;
+      }
+    }
+    if (dim >= 0) {
+      const uint32_t mid = first + (last - first) / 2;
+      std::nth_element(ix.order.begin() + first, ix.order.begin() + mid, ix.order.begin() + last,
+                       [&](uint32_t x, uint32_t y) { return fig[x][size_t(dim)] < fig[y][size_t(dim)]; });
+      n.left = int32_t(id + 1);
+      n.right = int32_t(id + 1 + slotsFor(mid - first));
+      if (spawnDepth > 0) {
+        std::thread other(buildNode, std::ref(ix), std::cref(fig), size_t(n.right), mid, last, spawnDepth - 1);
+        buildNode(ix, fig, size_t(n.left), first, mid, spawnDepth - 1);
+        other.join();
+      } else {
+        buildNode(ix, fig, size_t(n.left), first, mid, 0);
+        buildNode(ix, fig, size_t(n.right), mid, last, 0);
+      }
+    }
+  }
+  ix.nodes[id] = n;
+}
+
+std::shared_ptr<const CandidateIndex> buildIndex(int threads) {
   auto ix = std::make_shared<CandidateIndex>();
   ix->generation = MatchEndListGeneration();
   ix->recs = S().endwavebuffer;
-  ix->keys.reserve(ix->recs.size());
-  for (size_t i = 0; i < ix->recs.size(); ++i) {
-    const welleninfos& r = ix->recs[i];
-    ix->keys.push_back(Key{{r.Ch1Laenge, r.Ch1LetztePosMaxWert, r.Ch1ErsteSteigungZuendeBei,
-                            r.Ch1ErsteSteigungBeginntBei},
-                           uint32_t(i)});
-  }
-  std::sort(ix->keys.begin(), ix->keys.end(), [](const Key& a, const Key& b) {
-    for (int l = 0; l < 4; ++l)
-      if (a.k[l] != b.k[l]) return a.k[l] < b.k[l];
-    return a.idx < b.idx;
-  });
+  const size_t n = ix->recs.size();
+  std::vector<std::array<int64_t, kDims>> fig(n);
+  for (size_t i = 0; i < n; ++i) fig[i] = figures(ix->recs[i]);
+  ix->order.resize(n);
+  for (size_t i = 0; i < n; ++i) ix->order[i] = uint32_t(i);
+  if (n == 0) return ix;
+  ix->nodes.resize(slotsFor(uint32_t(n)));
+  int spawnDepth = 0;  // 2^depth builders for the threads
+  while (spawnDepth < 6 && (2 << spawnDepth) <= threads && (n >> spawnDepth) > 4096) ++spawnDepth;
+  buildNode(*ix, fig, 0, 0, uint32_t(n), spawnDepth);
   return ix;
 }
 
 struct Trial {
   int64_t b = 0;         // master section start: the hand-back loop start
   int64_t curStart = 0;  // the loop start after the matcher moved it
-  welleninfos master;
+  int64_t d = 0;         // master section end
+  welleninfos master;    // measured on the worker thread
   std::shared_ptr<const CandidateIndex> index;
   sampleLoop after;  // the loop model right after this trial
   bool scored = false;
@@ -83,87 +158,54 @@ struct Trial {
   int64_t c = 0;      // start of the best candidate
 };
 
-struct Interval {
-  int64_t lo, hi;
-};
-struct Feasible {
-  int n = 0;  // 0: unconstrained
-  Interval iv[2];
-};
-
-int64_t toInt(double v) {
-  if (v >= 9.0e18) return std::numeric_limits<int64_t>::max() / 4;
-  if (v <= -9.0e18) return std::numeric_limits<int64_t>::min() / 4;
-  return int64_t(std::floor(v));
+// The highest feature score any candidate figure in lo..hi can reach against
+// master figure m. Division, multiplication and the score's pieces are all
+// monotone in the figure, so the ends of the range give the exact bound.
+double featureBound(int64_t lo, int64_t hi, int64_t m) {
+  if (m == 0) return 100.0;  // infinite or undefined ratios: left to the score
+  double a = double(lo) / double(m) * 100.0;
+  double b = double(hi) / double(m) * 100.0;
+  if (a > b) std::swap(a, b);
+  if (a <= 100.0) return b >= 100.0 ? 100.0 : b;
+  if (a > 200.0) return 0.0;
+  return std::min(b, 200.0) - 100.0;
 }
 
-// A superset of the candidate figures v with feature score above T against
-// master figure m (feature score of v / m * 100).
-Feasible feasibleFor(int64_t m, double T) {
-  Feasible f;
-  if (m <= 0 || T == kNoThreshold) return f;
-  const double md = double(m);
-  if (T < 0) {
-    f.n = 1;
-    f.iv[0] = {toInt(T * md / 100.0) - 1, std::numeric_limits<int64_t>::max() / 4};
-    return f;
+// Upper bound of ScoreCandidate over a node, summed in the score's own order.
+double nodeBound(const Node& n, const std::array<int64_t, kDims>& m, int64_t channels) {
+  auto f = [&](int d) { return featureBound(n.lo[size_t(d)], n.hi[size_t(d)], m[size_t(d)]); };
+  double s1 = f(0);
+  s1 += f(1);
+  s1 += f(2);
+  s1 += f(3);
+  s1 += f(4);
+  if (channels == 1) {
+    const double r = s1 / 5.0;
+    return r > 0.0 ? r : 0.0;
   }
-  Interval a{toInt(T * md / 100.0) - 1, m + 1};
-  Interval b{toInt((100.0 + T) * md / 100.0) - 1, 2 * m + 1};
-  if (b.lo <= a.hi) {
-    f.n = 1;
-    f.iv[0] = {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
-  } else {
-    f.n = 2;
-    f.iv[0] = a;
-    f.iv[1] = b;
-  }
-  return f;
-}
-
-Feasible intersect(const Feasible& f, int64_t lo, int64_t hi) {
-  Feasible r;
-  if (f.n == 0) {
-    r.n = 1;
-    r.iv[0] = {lo, hi};
-    return r;
-  }
-  for (int i = 0; i < f.n; ++i) {
-    const Interval x{std::max(f.iv[i].lo, lo), std::min(f.iv[i].hi, hi)};
-    if (x.lo <= x.hi) r.iv[r.n++] = x;
-  }
-  if (r.n == 0) {  // nothing can pass: an empty interval
-    r.n = 1;
-    r.iv[0] = {1, 0};
-  }
-  return r;
+  s1 += 100.0;
+  double r1 = s1 / 6.0;
+  r1 = r1 > 0.0 ? r1 : 0.0;
+  double s2 = f(5);
+  s2 += f(6);
+  s2 += f(7);
+  s2 += f(8);
+  s2 += f(9);
+  s2 += f(10);
+  double r2 = s2 / 6.0;
+  r2 = r2 > 0.0 ? r2 : 0.0;
+  return (r1 + r2) * 0.5;
 }
 
 void scoreTrial(Trial& t, double threshold, int64_t channels) {
   const CandidateIndex& ix = *t.index;
+  t.master = MeasureSection(t.b, t.d, MasterChannel());
   const welleninfos& M = t.master;
+  const std::array<int64_t, kDims> mf = figures(M);
   const int64_t Lm = M.Ch1Laenge;
   const int64_t sm = M.Ch1MaxWert > 0 ? 1 : (M.Ch1MaxWert < 0 ? -1 : 0);
   const int64_t lo = int64_t(0.85 * double(Lm));
   const int64_t hi = int64_t(1.3 * double(Lm));
-
-  // Every feature score of a candidate scoring at least t must reach T(t):
-  // the others add at most 100 each (in a multi-channel file both records
-  // must be positive first). The slack covers rounding in the sums.
-  auto boundFor = [channels](double t) {
-    if (t <= 0.0) return kNoThreshold;
-    if (channels == 1) return 5.0 * t - 400.0 - 1e-6;
-    if (t >= 50.0) return 12.0 * t - 1100.0 - 1e-6;
-    return kNoThreshold;
-  };
-  Feasible fe[4];
-  auto setBoxes = [&](double t) {
-    const double T = boundFor(t);
-    fe[0] = intersect(feasibleFor(Lm, T), lo, hi);
-    fe[1] = feasibleFor(M.Ch1LetztePosMaxWert, T);
-    fe[2] = feasibleFor(M.Ch1ErsteSteigungZuendeBei, T);
-    fe[3] = feasibleFor(M.Ch1ErsteSteigungBeginntBei, T);
-  };
 
   double bf = 0.0;
   int64_t bi = -1;
@@ -183,66 +225,33 @@ void scoreTrial(Trial& t, double threshold, int64_t channels) {
       bi = i;
     }
   };
-
-  const Key* base = ix.keys.data();
-  auto walk = [&](auto& self, int level, size_t first, size_t last) -> void {
-    if (first >= last) return;
-    if (level == 4) {
-      for (size_t i = first; i < last; ++i) visit(base[i].idx);
+  // A node is passed over only when no candidate in it can beat the best
+  // before the batch, nor beat or tie (at a lower index) the trial's best.
+  auto hopeless = [&](const Node& n, double ub) {
+    if (n.hi[1] < lo || n.lo[1] > hi) return true;
+    if (!(ub > threshold) || !(ub > 0.0)) return true;
+    if (ub < bf) return true;
+    return ub == bf && int64_t(n.minIdx) > bi;
+  };
+  auto walk = [&](auto& self, int32_t id, double ub) -> void {
+    const Node& n = ix.nodes[size_t(id)];
+    if (hopeless(n, ub)) return;
+    if (n.left < 0) {
+      for (uint32_t i = n.first; i < n.last; ++i) visit(ix.order[i]);
       return;
     }
-    const Feasible& f = fe[level];
-    if (f.n == 0) {  // unconstrained: descend block by block only when needed
-      bool later = false;
-      for (int l = level + 1; l < 4; ++l) later |= fe[l].n != 0;
-      if (!later) {
-        self(self, 4, first, last);
-        return;
-      }
-      size_t s = first;
-      while (s < last) {
-        const int64_t v = base[s].k[level];
-        const size_t e = size_t(std::upper_bound(base + s, base + last, v,
-                                                 [level](int64_t x, const Key& k) { return x < k.k[level]; }) -
-                                base);
-        self(self, level + 1, s, e);
-        s = e;
-      }
-      return;
-    }
-    for (int n = 0; n < f.n; ++n) {
-      const Interval iv = f.iv[n];
-      if (iv.lo > iv.hi) continue;
-      size_t s = size_t(std::lower_bound(base + first, base + last, iv.lo,
-                                         [level](const Key& k, int64_t x) { return k.k[level] < x; }) -
-                        base);
-      const size_t stop = size_t(std::upper_bound(base + s, base + last, iv.hi,
-                                                  [level](int64_t x, const Key& k) { return x < k.k[level]; }) -
-                                 base);
-      if (level == 3) {
-        self(self, 4, s, stop);
-        continue;
-      }
-      while (s < stop) {
-        const int64_t v = base[s].k[level];
-        const size_t e = size_t(std::upper_bound(base + s, base + stop, v,
-                                                 [level](int64_t x, const Key& k) { return x < k.k[level]; }) -
-                                base);
-        self(self, level + 1, s, e);
-        s = e;
-      }
+    // The more promising half first: its best narrows the other's chances.
+    const double ul = nodeBound(ix.nodes[size_t(n.left)], mf, channels);
+    const double ur = nodeBound(ix.nodes[size_t(n.right)], mf, channels);
+    if (ul >= ur) {
+      self(self, n.left, ul);
+      self(self, n.right, ur);
+    } else {
+      self(self, n.right, ur);
+      self(self, n.left, ul);
     }
   };
-  // First the candidates whose indexed figures equal the master's: on tonal
-  // material they score highest, and their best narrows the boxes for the
-  // full pass (which may meet them again; visiting twice changes nothing).
-  fe[0] = intersect(Feasible{1, {{Lm, Lm}, {0, 0}}}, lo, hi);
-  fe[1] = Feasible{1, {{M.Ch1LetztePosMaxWert, M.Ch1LetztePosMaxWert}, {0, 0}}};
-  fe[2] = Feasible{1, {{M.Ch1ErsteSteigungZuendeBei, M.Ch1ErsteSteigungZuendeBei}, {0, 0}}};
-  fe[3] = Feasible{1, {{M.Ch1ErsteSteigungBeginntBei, M.Ch1ErsteSteigungBeginntBei}, {0, 0}}};
-  walk(walk, 0, 0, ix.keys.size());
-  setBoxes(std::max(threshold, bf));
-  walk(walk, 0, 0, ix.keys.size());
+  if (!ix.nodes.empty()) walk(walk, 0, nodeBound(ix.nodes[0], mf, channels));
 
   t.scored = true;
   if (bi >= 0) {
@@ -330,6 +339,9 @@ double SearchStartEndPosition() {
 
     std::shared_ptr<const CandidateIndex> index;
     int64_t previous = rng.lower;
+    struct {
+      int64_t from = -1, crossing = 0;
+    } known;  // a crossing already found to the right of from
     int64_t counter = 0;
     bool finished = false;
     std::vector<Trial> batch;
@@ -355,7 +367,7 @@ double SearchStartEndPosition() {
         }
         int64_t c = 0;
         for (;;) {
-          c = Get_EineNullstelleRechts(previous + 1, m);
+          c = previous + 1 == known.from ? known.crossing : Get_EineNullstelleRechts(previous + 1, m);
           if (c >= rng.upper || c < rng.lower || c == previous) {
             endOfRange = true;
             break;
@@ -373,12 +385,14 @@ double SearchStartEndPosition() {
         lp.loopend(E);
         Trial t;
         if (formatOk) {
-          MatchEndCreateBuffer();
+          MatchEndCreateBuffer(threads);
           const auto [b, d] = WidenMasterSection(lp, lp.loopstart(), m);
           t.b = b;
           t.curStart = lp.loopstart();
-          t.master = MeasureSection(b, d, m);
-          if (!index || index->generation != MatchEndListGeneration()) index = buildIndex();
+          t.d = d;
+          // The master section ends where the walk's next step begins.
+          if (lp.loopstart() == c) known = {c + 1, d};
+          if (!index || index->generation != MatchEndListGeneration()) index = buildIndex(threads);
           t.index = index;
         }
         t.after = lp;

@@ -1,9 +1,12 @@
 #include "core/dsp/match_end.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "core/document/sample_loop.h"
 #include "core/document/wavedit.h"
@@ -166,7 +169,7 @@ MatchEndSession::~MatchEndSession() {
   if (--g_sessions == 0) g_sessionChecked = false;
 }
 
-void MatchEndCreateBuffer() {
+void MatchEndCreateBuffer(int threads) {
   State& s = S();
   if (!hasData()) {
     tevral::editor().DoEvents(1);
@@ -200,6 +203,9 @@ void MatchEndCreateBuffer() {
   const int64_t stop = lp.loopstart() + 4;
   const int64_t b = r.lower;
 
+  // The walk finds the sections; measuring them is independent work, shared
+  // out over the threads in runs whose results are appended in walk order.
+  std::vector<std::pair<int64_t, int64_t>> sections;
   int64_t z = z0;
   for (;;) {
     const int64_t c = Get_EineNullstelleLinks(z - 1, channel);
@@ -209,10 +215,26 @@ void MatchEndCreateBuffer() {
       z = c;
       continue;
     }
-    FillSectionKennzahl(c, z, channel, false);
+    sections.emplace_back(c, z);
     if (c < b || c < stop) break;
     if (c >= z) break;
     z = c;
+  }
+  s.endwavebuffer.resize(sections.size());
+  auto measure = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      s.endwavebuffer[i] = MeasureSection(sections[i].first, sections[i].second, channel);
+  };
+  const size_t workers = std::min<size_t>(size_t(std::max(1, threads)), sections.size() / 256 + 1);
+  if (workers <= 1) {
+    measure(0, sections.size());
+  } else {
+    std::vector<std::thread> pool;
+    const size_t per = (sections.size() + workers - 1) / workers;
+    for (size_t w = 1; w < workers; ++w)
+      pool.emplace_back(measure, std::min(sections.size(), w * per), std::min(sections.size(), (w + 1) * per));
+    measure(0, std::min(sections.size(), per));
+    for (auto& t : pool) t.join();
   }
 
   // Bytes the build depended on: from the frame before the leftmost section

@@ -37,8 +37,9 @@ welleninfos MeasureSection(int64_t startFrame, int64_t endFrame, int64_t channel
 void FillSectionKennzahl(int64_t startFrame, int64_t endFrame, int64_t channel, bool isMaster);
 
 // Brings endwavebuffer up to date for the current loop end, search-range row
-// ("BevelButton14"), master channel and sample data.
-void MatchEndCreateBuffer();
+// ("BevelButton14"), master channel and sample data. A new list's sections
+// are measured on up to threads threads; the list is the same for any count.
+void MatchEndCreateBuffer(int threads = 1);
 // Drops the end-candidate list: call after anything rewrites the samples.
 void MatchEndInvalidate();
 // Counts rebuilds of the end-candidate list (lets a search reuse its index).

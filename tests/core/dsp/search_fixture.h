@@ -40,7 +40,18 @@ inline void setLoop(int64_t start, int64_t end) {
   lp.loopend(end);
 }
 
-enum class Kind { Tone, Chord, Noise, Decay, NoisyTone };
+enum class Kind {
+  Tone,
+  Chord,
+  Noise,
+  Decay,
+  NoisyTone,
+  Vibrato,     // a tone whose period wanders a few percent
+  Inharmonic,  // decaying partials at no whole ratio to each other
+  Quiet,       // a few steps of the smallest depth: many equal figures
+  ZerosAndDc,  // runs of exact zeros, a tone on a DC offset, a flat DC stretch
+  Unrelated,   // a tone on the first channel, independent noise on the second
+};
 
 // frames x channels values at full scale fs; the second channel is a shifted
 // and scaled copy so the channels differ.
@@ -53,7 +64,28 @@ inline std::vector<int64_t> make(Kind k, int64_t frames, int64_t channels, int64
     for (int64_t ch = 0; ch < channels; ++ch) {
       const double t = double(i) + 0.37 + double(ch) * 3.1;
       double x = 0.0;
+      const double pos = double(i) / double(frames);
       switch (k) {
+        case Kind::Vibrato:
+          x = 0.75 * std::sin(2 * kPi * t / period + 3.0 * std::sin(2 * kPi * t / (period * 53.0)));
+          break;
+        case Kind::Inharmonic:
+          x = std::exp(-pos * 4.0) * (0.5 * std::sin(2 * kPi * t / period) +
+                                      0.3 * std::sin(2 * kPi * t * 2.7183 / period + 0.5) +
+                                      0.15 * std::sin(2 * kPi * t * 4.1231 / period + 1.3));
+          break;
+        case Kind::Quiet: x = 0.025 * std::sin(2 * kPi * t / period) + 0.01 * noise(rng); break;
+        case Kind::ZerosAndDc:
+          if (pos < 0.15 || (pos > 0.55 && pos < 0.6))
+            x = 0.0;
+          else if (pos > 0.85)
+            x = 0.2;
+          else
+            x = 0.25 + 0.5 * std::sin(2 * kPi * t / period);
+          break;
+        case Kind::Unrelated:
+          x = ch == 0 ? 0.8 * std::sin(2 * kPi * t / period) : std::clamp(noise(rng), -0.95, 0.95);
+          break;
         case Kind::Tone: x = 0.8 * std::sin(2 * kPi * t / period); break;
         case Kind::Chord:
           x = 0.4 * std::sin(2 * kPi * t / period) + 0.3 * std::sin(2 * kPi * t / (period * 0.7937)) +

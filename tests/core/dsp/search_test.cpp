@@ -225,9 +225,23 @@ TEST_F(SearchTest, FastSearchEqualsPlainSearch) {
       {Kind::NoisyTone, 2, 24, 40000, 73.37, 10000, 26000, false},
       {Kind::NoisyTone, 1, 16, 40000, 61.9, 10000, 26000, false},
       {Kind::Tone, 1, 16, 400, 23.4, 100, 130, false},  // tiny loop
+      {Kind::Vibrato, 2, 16, 30000, 71.3, 9000, 21000, false},
+      {Kind::Vibrato, 1, 24, 30000, 97.1, 8000, 23000, false},
+      {Kind::Inharmonic, 1, 16, 30000, 83.3, 7000, 22000, false},
+      {Kind::Inharmonic, 2, 24, 30000, 121.7, 9000, 24000, false},
+      {Kind::Quiet, 1, 8, 30000, 49.7, 9000, 21000, false},
+      {Kind::Quiet, 2, 8, 30000, 66.1, 9000, 21000, false},
+      {Kind::ZerosAndDc, 1, 16, 30000, 59.9, 3000, 27000, false},
+      {Kind::ZerosAndDc, 2, 8, 30000, 77.3, 2000, 28000, false},
+      {Kind::Unrelated, 2, 16, 30000, 88.8, 9000, 21000, false},
+      {Kind::Unrelated, 2, 24, 30000, 63.2, 9000, 21000, true},
+      {Kind::Chord, 1, 16, 30000, 101.3, 12, 9000, false},        // loop at the first frames
+      {Kind::NoisyTone, 2, 16, 30000, 77.1, 20000, 29995, false},  // loop ending at the last frames
+      {Kind::Noise, 2, 8, 20000, 0, 30, 19990, false},             // loop over nearly all of it
   };
+  // Every row of the pop-up, and no row at all.
   for (const Case& c : cases)
-    for (long long r : {0, 1, 2, 3, 4}) {
+    for (long long r : {-1, 0, 1, 2, 3, 4, 5}) {
       SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " " << c.channels << "ch " << c.depth
                                       << "bit row " << r);
       const Outcome plain = run(c, r, false, 1, 1);
@@ -236,6 +250,29 @@ TEST_F(SearchTest, FastSearchEqualsPlainSearch) {
       EXPECT_EQ(run(c, r, true, 3, 7), plain);
       EXPECT_EQ(run(c, r, true, 1, 1), plain);
     }
+}
+
+// A long loop with a narrow start range: thousands of end candidates, enough
+// for the candidate list to be measured and indexed on several threads.
+TEST_F(SearchTest, ManyEndCandidatesGiveThePlainResultOnAnyThreadCount) {
+  for (Kind kind : {Kind::NoisyTone, Kind::Vibrato}) {
+    SCOPED_TRACE(int(kind));
+    const auto data = searchfx::make(kind, 600000, 2, int64_t(1) << 23, 19.37, 11);
+    auto once = [&](bool fast, int threads) {
+      searchfx::load(data, 2, 24, 2000);  // "Dynamic" opens 2000 frames of starts
+      searchfx::setLoop(100000, 500000);
+      tevral::editor().setNumber("BevelButton14", 0);
+      searchOptions().threads = threads;
+      const double f = fast ? SearchStartEndPosition() : searchref::LiteralSearch();
+      return outcome(f);
+    };
+    const Outcome plain = once(false, 1);
+    EXPECT_GT(S().endwavebuffer.size(), 9000u);
+    EXPECT_GT(plain.f, 0.0);
+    EXPECT_EQ(once(true, 1), plain);
+    EXPECT_EQ(once(true, 4), plain);
+    EXPECT_EQ(once(true, 0), plain);
+  }
 }
 
 }  // namespace
