@@ -82,11 +82,6 @@ void Window1::setScrollBar1Value(int64_t frame) {
 
 // ---- commands -----------------------------------------------------------------------
 
-void Window1::sendKeyCommand(const std::string& command) {
-  if (keyCommandSent) keyCommandSent(command);
-  ProcessKeyCommand(command);
-}
-
 // ---- watermark, normalize, help printing ---------------------------------------------
 
 bool Window1::txtWatermarkText_KeyDown(const KeyPress&) { return false; }

@@ -22,10 +22,7 @@ constexpr const char* kReloadQuestion =
 // finite power of two far beyond any visible difference.
 constexpr double kMaxZoomHeight = 4503599627370496.0;  // 2^52
 
-void send(Window1& w, const std::string& command) {
-  if (w.onKeyCommandSent) w.onKeyCommandSent(command);
-  w.ProcessKeyCommand(command);
-}
+void send(Window1& w, const std::string& command) { w.sendKeyCommand(command); }
 
 }  // namespace
 

@@ -179,28 +179,6 @@ void Window1::registerHandlers() {
 
   registerHandlersE();
 
-  handlers_.on("gainchangebutton_Action", [this](const EventArgs&) {
-    gainchgroutine();
-    return false;
-  });
-  handlers_.on("gainfieldtxt_KeyDown", [this](const EventArgs& a) {
-    const QString k = a.key.key;
-    if (k.isEmpty()) return false;
-    const char16_t c = k.at(0).unicode();
-    if (c == 13 || c == 3 || c == 10) {
-      gainchgroutine();
-      return true;
-    }
-    if (c == 8 || c == 28 || c == 29 || c == 127 || (c >= '0' && c <= '9') || c == '-' || c == ',' || c == '.')
-      return false;
-    if (services.keycommands) services.keycommands(a.key);
-    return true;
-  });
-  handlers_.on("disp_LoopInZoom_Paint", [this](const EventArgs& a) {
-    QWidget* c = find("disp_LoopInZoom")->widget();
-    views::PaintLoopInZoom(*a.painter, c->width(), c->height(), offScreendisp_toEnd, offScreendisp_fromStart);
-    return false;
-  });
 }
 
 Window1& MainWindow() {

@@ -204,6 +204,64 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void ProcessKeyCommand(const std::string& command);
 
   // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
+  // Every key command a button or canvas of the window sends goes through
+  // here; the probe (tests) sees it before the dispatcher runs it.
+  void sendKeyCommand(const std::string& command);
+  std::function<void(const std::string&)> keyCommandProbe;
+  // Opens the web address; replaceable so that tests open no browser.
+  std::function<void(const std::string&)> openUrl;
+  // The About and help pages, as the About and help menu items and the file
+  // list's buttons switch them: shown -> page 0, else that page.
+  void ToggleAboutPage();
+  void ToggleHelpPage();
+  bool StaticText12_MouseDown(int x, int y);
+  void StaticText12_MouseMove(int x, int y);
+  void StaticText12_MouseExit();
+  void BevelButton19_Action();
+  void disp_LoopInZoom_Paint(QPainter& g);
+  void Slider1_ValueChanged();
+  void Slider2_ValueChanged();
+  void Slider2_Open();
+  bool edtSmplStart_KeyDown(const KeyPress& key);
+  bool edtSmplEnd_KeyDown(const KeyPress& key);
+  bool edtSmplLength_KeyDown(const KeyPress& key);
+  bool edtSmplXfade_KeyDown(const KeyPress& key);
+  bool Canvas3_MouseDown(int x, int y);
+  bool Canvas5_MouseDown(int x, int y);
+  bool Canvas7_MouseDown(int x, int y);
+  bool Canvas8_MouseDown(int x, int y);
+  bool Canvas9_MouseDown(int x, int y);
+  bool Canvas14_MouseDown(int x, int y);
+  void smplLockLength_Action();
+  bool BevelButton3_MouseUp(int x, int y);
+  void BevelButton3_Action();
+  void BevelButton11_Action();
+  void btnXFLinear_Action();
+  void btnXFLogTWE_Action();
+  void btnXFLinearx2_Action();
+  void btnLogAddFade_Action();
+  void btnXFadeCombi_Action();
+  void btnStart0x4_Action();
+  void btnEnd0x4_Action();
+  void btn_loopstartminusneu_Action();
+  void btn_loopstartplusneu_Action();
+  void btn_loopstartminusnullneu_Action();
+  void btn_loopstartplusnullneu_Action();
+  void btn_loopendminusneu_Action();
+  void btn_loopendplusneu_Action();
+  void btn_loopendminusnullneu_Action();
+  void btn_loopendplusnullneu_Action();
+  void BevelButton16_Action();
+  void gainchangebutton_Action();
+  bool gainfieldtxt_KeyDown(const KeyPress& key);
+  void tlsminus3dBBtn_Action();
+  void tlspls3dBBtn_Action();
+  void dcoffsetbtn_Action();
+  void realdcoffsetbtn_Action();
+  void invertaudiobtn_Action();
+  void BevelButton17_Action();
+  void BevelButton20_Action();
+  void BevelButton21_Action();
 
   // ---- control handlers: waveform view, tools (rest), cut / fade in, helper, transport, root key, buffers B and C ----
   // Waveform scroll bar in frames: 64-bit positions over Qt's int range.
@@ -211,8 +269,6 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   int64_t ScrollBar1Maximum() const;
   int64_t ScrollBar1Value() const;
   void setScrollBar1Value(int64_t frame);
-  // Sees every key command a control sends before it runs (tests, macros).
-  std::function<void(const std::string&)> keyCommandSent;
   // The print dialog of Print Help: true when the user wants to print on the
   // printer as set up. Empty: the platform's dialog over this window.
   std::function<bool(QPrinter&)> helpPrintDialog;
@@ -274,8 +330,6 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void btn_fastzoom_f_c_Action();
   bool clipledwarning_MouseDown(int64_t x, int64_t y);
   void clipledwarning_Paint();
-  // A key command from a control of this group.
-  void sendKeyCommand(const std::string& command);
   // Wiring that needs the built controls: the root-key rule runs for texts
   // the program sets too.
   void afterControlsCD();
@@ -302,8 +356,6 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void btn_zoomResetneu_Action();
   void btn_zoomwidthplusneu_Action();
   void btn_zoomwidtheinsneu_Action();
-  // Sees every key command these controls send before it runs (tests).
-  std::function<void(const std::string&)> onKeyCommandSent;
 
   // ---- menus ----
 

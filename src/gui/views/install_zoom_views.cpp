@@ -51,16 +51,6 @@ void InstallZoomViews(gui::Window1& w) {
   QWidget* canvas = widgetOf(w, "disp_LoopInZoom");
   if (w.offScreendisp_fromStart.isNull()) w.offScreendisp_fromStart = halfFor(canvas);
   if (w.offScreendisp_toEnd.isNull()) w.offScreendisp_toEnd = halfFor(canvas);
-  // Until the sliders report, the zoom shows their starting positions.
-  if (w.loopzoomwidthsamplelength < 1) {
-    auto* s = dynamic_cast<QSlider*>(widgetOf(w, "Slider1"));
-    w.loopzoomwidthsamplelength = s ? std::max(1, s->maximum() + 1 - s->value()) : 131;
-  }
-  if (w.loopzoomheightfakt < 1) {
-    auto* s = dynamic_cast<QSlider*>(widgetOf(w, "Slider2"));
-    w.loopzoomheightfakt = s ? std::max<int64_t>(1, int64_t(std::pow(2.0, s->maximum() - s->value()))) : 1;
-  }
-
   auto& seam = seamZoomLink();
   seam.toEnd = &w.offScreendisp_toEnd;
   seam.fromStart = &w.offScreendisp_fromStart;

@@ -97,7 +97,7 @@ struct Recorder {
   std::vector<std::string> commands;
   std::vector<QString> keys;
   explicit Recorder(WindowTest& t) {
-    t.w->keyCommandSent = [this](const std::string& c) { commands.push_back(c); };
+    t.w->keyCommandProbe = [this](const std::string& c) { commands.push_back(c); };
     t.w->services.keycommands = [this](const KeyPress& k) { keys.push_back(k.key); };
   }
 };
@@ -815,7 +815,7 @@ TEST(ControlsCD, ButtonsSendTheirCommands) {
 TEST(ControlsCD, BufferButtonsRepaintAllThreeBeforeTheExchange) {
   WindowTest t;
   std::vector<bool> looksAtSend;
-  t.w->keyCommandSent = [&](const std::string&) {
+  t.w->keyCommandProbe = [&](const std::string&) {
     for (const char* n : {"btnBufferB", "btnBufferC"}) {
       auto& b = t.w->control<BevelButton>(n);
       const QImage full = gui::Window1::pictureSource()(n == std::string("btnBufferB") ? "bufferb_21px" : "bufferc_21px").toImage();

@@ -37,7 +37,7 @@ struct StartupTest : WindowTest {
   StartupTest() {
     openStore();
     w->services.fileList = [this] { return &fileList; };
-    w->onKeyCommandSent = [this](const std::string& c) { commands.push_back(c); };
+    w->keyCommandProbe = [this](const std::string& c) { commands.push_back(c); };
   }
   ~StartupTest() { tevral::App().store = nullptr; }
   void openStore() {

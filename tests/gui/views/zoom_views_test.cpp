@@ -432,6 +432,9 @@ struct WindowZoom : ::testing::Test {
     tevral::ResetApp();
     w = std::make_unique<tevral::gui::Window1>();
     w->questionHandler = [](const tevral::Question&) { return tevral::Answer::Cancel; };
+    // As start-up leaves them: halves of 131 frames, no magnification.
+    w->control<tevral::gui::Slider>("Slider1").setNumber(170);
+    w->loopzoomheightfakt = 1;
   }
   void TearDown() override {
     w.reset();
