@@ -14,6 +14,7 @@
 #include "core/dsp/crossfade.h"
 #include "core/playback/play_modes.h"
 #include "gui/mainwindow/scroll_scale.h"
+#include "gui/mainwindow/web_address.h"
 #include "gui/mainwindow/window1.h"
 #include "gui/views/main_view.h"
 #include "gui/views/marker_overlay.h"
@@ -93,7 +94,7 @@ void Window1::serialSave_Action() {
 
 void Window1::normalizebutton_Action() { sendKeyCommand("N"); }
 
-std::string_view Window1::publisherWebAddress() { return "https://tevral-wav.example.org"; }
+std::string_view Window1::publisherWebAddress() { return kWebAddress; }
 
 std::string Window1::helpPrintText() const {
   const std::string sep(kSeparatorLine);
