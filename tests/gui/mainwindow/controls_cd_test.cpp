@@ -582,6 +582,21 @@ TEST(ControlsCD, NoFollowUpWithoutAFile) {
   EXPECT_TRUE(rec.commands.empty());
 }
 
+TEST(ControlsCD, DragAtTheLastPositionChangesNothing) {
+  WindowTest t;
+  loadSine(t);
+  t.w->oldx = 40;
+  t.w->oldy = 7;
+  wavedit::S().xfadeabbrechen = false;
+  const int64_t end = W1().smplloop.loopend();
+  W1().smplloop.SetActiveMouseParameter(2);
+  t.w->Canvas1_MouseDrag(40, 7);  // left over from an earlier gesture
+  EXPECT_FALSE(wavedit::S().xfadeabbrechen);
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+  EXPECT_EQ(W1().smplloop.loopend(), end);
+  W1().smplloop.DeactiveMouse();
+}
+
 TEST(ControlsCD, LeavingTheViewEndsTheDrag) {
   WindowTest t;
   Recorder rec(t);
