@@ -35,9 +35,12 @@ int64_t fnc_GetInstFilePosition(riff::Reader& stream, uint32_t* chunkSize = null
 bool fnc_WriteSMPLDummyHeader(riff::RwFile& stream, std::string* error = nullptr);
 
 // The file part of the batch root-key step: writes key as the smpl chunk's
-// MIDI unity note (adding the dummy smpl chunk first when the file has none)
-// and its low byte as the inst chunk's unshifted note when there is an inst
-// chunk. All or nothing: on false the file is as it was.
+// MIDI unity note (adding the dummy smpl chunk when the file has none) and
+// its low byte as the inst chunk's unshifted note when there is an inst
+// chunk. All or nothing: every read, write, sync and close error is a
+// failure, and on false the file is the old one byte for byte (*error says
+// so, or says when putting it back failed too). A file that grows is written
+// through riff::SafeReplace; the patches in place are synced.
 bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error = nullptr);
 
 // Cuts the audio after the furthest loop end of the file's smpl chunks.

@@ -50,7 +50,7 @@ struct Window1State {
   sampleLoop abuffersmpl;  // loop-settings buffers A, B and C
   sampleLoop bbuffersmpl;
   sampleLoop cbuffersmpl;
-  int64_t activebuffer = 0;
+  int64_t activebuffer = 1;  // 1 = A, 2 = B, 3 = C
 
   bool wasveraendert = false;           // document modified
   bool somethingchanged = false;        // fade-in and crossfade previews stale

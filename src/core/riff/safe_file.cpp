@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -345,6 +346,34 @@ bool RwFile::restoreAt(uint64_t off, const void* src, uint64_t n) {
   bool ok = writeAt(off, src, n);
   fileFaults() = saved;
   return ok;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {
+  FileFaults& f = fileFaults();
+  if (f.failNamedRenameAfterCalls >= 0 && f.namedRenames++ >= f.failNamedRenameAfterCalls) {
+    setError(error, sysError("Cannot rename " + from, EIO));
+    return false;
+  }
+  int rc = f.noRenameNoReplace ? -1 : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (rc == 0) return true;
+  int e = f.noRenameNoReplace ? EINVAL : errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) {
+    setError(error, sysError("Cannot rename " + from, e));
+    return false;
+  }
+  // link() refuses an existing target, so the new name is taken atomically;
+  // the old name goes only once the file is safe under the new one.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    setError(error, sysError("Cannot rename " + from, errno));
+    return false;
+  }
+  if (::unlink(from.c_str()) != 0) {
+    e = errno;
+    ::unlink(to.c_str());
+    setError(error, sysError("Cannot rename " + from, e));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace riff

@@ -28,6 +28,11 @@ struct FileFaults {
   bool failClose = false;
   int64_t written = 0;
   int64_t reads = 0;
+  // RenameNoReplace: act as a file system without RENAME_NOREPLACE, and fail
+  // every rename once failNamedRenameAfterCalls renames have been made.
+  bool noRenameNoReplace = false;
+  int64_t failNamedRenameAfterCalls = -1;
+  int64_t namedRenames = 0;
 };
 // True when the read about to be made must fail; counts the read.
 bool injectedReadFault();
@@ -40,6 +45,12 @@ std::string folderOf(const std::string& path);
 // True when the file may not be changed: its owner has no write permission
 // (root ignores permissions, so the mode bits are tested, not access()).
 bool isLocked(const std::string& path);
+
+// Gives the item at from the name to, never replacing an item that exists
+// at to: renameat2 with RENAME_NOREPLACE, or where the file system refuses
+// that flag, a hard link under the new name and then removal of the old one.
+// False (and *error says why) leaves the item under its old name.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
 
 // Sequential writer into the temp file of SafeReplace.
 class SafeWriter {

@@ -1,6 +1,8 @@
 #include "core/update/version_file.h"
 
 #include <array>
+
+#include "core/app/settings.h"
 #include <limits>
 
 namespace wndwUpdateMe {
@@ -206,6 +208,11 @@ bool toInt64(const std::string& digits, int64_t& out) {
 }
 
 }  // namespace
+
+std::string VersionFileAddress() {
+  const std::string a = trim(tevral::App().LoadKeyUserDefaults("versionfileurl"));
+  return a.empty() ? std::string(kDefaultVersionFileAddress) : a;
+}
 
 bool IsValidUtf8(std::string_view text) {
   Text t;

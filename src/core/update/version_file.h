@@ -64,6 +64,12 @@ bool GetVersionInformation(CheckState& s, const Fetcher& fetch,
 // The line end that "#+#" stands for and that ends release-note lines.
 inline constexpr std::string_view kLineEnd = "\n";
 
+// The version file's address: the setting "versionfileurl", or the built-in
+// address on the publisher's server when the setting is blank.
+inline constexpr std::string_view kDefaultVersionFileAddress =
+    "https://www.tevralwav.example/resources/downloadversion.txt";
+std::string VersionFileAddress();
+
 // True when text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "core/app/file_types.h"
 #include "gui/app/app.h"
+#include "gui/app/window_services.h"
 #include "gui/mainwindow/window1.h"
 #include "platform/sound_output_qt.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
       tevral::platform::InstallPlaybackPlatform();
       if (app.commandlinefolderitem) w.launch.item = app.commandlinefolderitem->toStdString();
       else if (!arguments.isEmpty() && !arguments.front().isEmpty()) w.launch.missing = arguments.front().toStdString();
+      tevral::gui::InstallWindowServices(w);
       w.show();
       w.Event_Open();
     }

@@ -32,7 +32,8 @@ struct ControlRow {
   unsigned locks = LockLeft | LockTop;
   int tabIndex = 0;
   std::string_view caption{};     // label text, button caption, group title, field text
-  std::string_view tooltip{};     // the tooltip, or its title when tooltipBody is set
+  std::string_view tooltip{};     // the tooltip, or its title when tooltipBody is set;
+                                  // "title\r\rbody" in one text is split the same way
   std::string_view tooltipBody{}; // shown below the title (the tables join them with CR CR)
   int fontSize = 0;             // 0 = the system size
   bool bold = false;
@@ -67,6 +68,7 @@ struct ControlRow {
   int columns = 1;
   std::string_view headings{};
   std::string_view columnWidths{};
+  bool multipleSelection = false; // several rows at once (Shift and Ctrl clicks)
   // Pop-up menus and bevel buttons with a menu: initial rows, "\n"-separated;
   // `value` picks the row shown (ListIndex / MenuValue).
   std::string_view rows{};

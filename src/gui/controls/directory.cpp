@@ -41,6 +41,8 @@ std::vector<std::string> ControlDirectory::names() const {
 void ControlDirectory::add(Control* c) {
   if (!c || c->name.empty()) throw ControlError("a control needs a name");
   if (byName_.count(c->name)) throw ControlError("duplicate control name \"" + c->name + "\"");
+  if (!expected_.empty() && !expected_.count(c->name))
+    throw ControlError("control \"" + c->name + "\" is not one of " + windowName + "'s");
   byName_.emplace(c->name, c);
   order_.push_back(c);
 }
@@ -174,7 +176,14 @@ void applyDesign(Control& c, const ControlRow& row) {
   QWidget* w = c.widget();
   w->setGeometry(c.design.left, c.design.top, c.design.width, c.design.height);
   w->setObjectName(qs(row.name));
-  if (!row.tooltip.empty() || !row.tooltipBody.empty()) c.setToolTip(row.tooltip, row.tooltipBody);
+  if (!row.tooltipBody.empty()) {
+    c.setToolTip(row.tooltip, row.tooltipBody);
+  } else if (const size_t cut = row.tooltip.find("\r\r"); cut != std::string_view::npos) {
+    // Written joined, the way the tables give a tooltip with a title.
+    c.setToolTip(row.tooltip.substr(0, cut), row.tooltip.substr(cut + 2));
+  } else if (!row.tooltip.empty()) {
+    c.setToolTip(row.tooltip);
+  }
   if (row.fontSize > 0 || row.bold || !systemFont(row.fontName)) {
     QFont f = w->font();
     if (row.fontSize > 0) f.setPointSize(row.fontSize);
@@ -254,6 +263,7 @@ void applyDesign(Control& c, const ControlRow& row) {
       l->setColumns(row.columns);
       l->setHeadings(row.headings);
       l->setColumnWidths(row.columnWidths);
+      l->setMultipleSelection(row.multipleSelection);
       for (auto r : splitRows(row.rows)) l->AddRow(r);
       break;
     }

@@ -32,7 +32,8 @@ void unknownControl(std::string_view window, std::string_view name);
 
 class ControlDirectory {
  public:
-  // Registers c under its name; a second control of the same name is refused.
+  // Registers c under its name; a second control of the same name, or one
+  // the window did not expect, is refused.
   void add(Control* c);
   // The control under name, or nullptr; never complains.
   Control* find(std::string_view name) const;
@@ -40,7 +41,8 @@ class ControlDirectory {
   // nor expected goes to unknownControl().
   Control* lookup(std::string_view name) const;
   // Names of the window's tables that are not built yet (a batch still to
-  // come): looking them up gives nullptr without a complaint.
+  // come): looking them up gives nullptr without a complaint. Once a window
+  // has named its controls, add() refuses any other name.
   void expect(std::span<const std::string_view> names);
   bool holds(std::string_view name) const { return find(name) || expected_.count(name); }
   // Every name built or expected.

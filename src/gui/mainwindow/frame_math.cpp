@@ -105,14 +105,4 @@ Placement placeFileList(std::string_view osVersion, int64_t mainLeft, int64_t ma
   return {mainLeft, mainTop + mainHeight + 17 + extra, mainWidth, height};
 }
 
-std::string stripReadOnlyMarker(std::string_view path) {
-  const size_t n = kReadOnlyMarker.size();
-  if (path.size() < n) return std::string(path);
-  std::string_view tail = path.substr(path.size() - n);
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(kReadOnlyMarker[i])))
-      return std::string(path);
-  return trimmed(path.substr(0, path.size() - n));
-}
-
 }  // namespace tevral::gui

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/filelist/file_list.h"
+
 namespace tevral::gui {
 
 // Largest horizontal zoom factor accepted: far beyond any real file, small
@@ -48,9 +50,9 @@ Placement placeFileList(std::string_view osVersion, int64_t mainLeft, int64_t ma
                         int64_t mainHeight, int64_t screenAvailableHeight);
 
 // The file list marks write-protected files by appending this text.
-inline constexpr std::string_view kReadOnlyMarker = " - read only!";
+inline constexpr std::string_view kReadOnlyMarker = filelist::kReadOnlySuffix;
 // The path without a trailing read-only marker (any letter case, then
 // trimmed); any other path unchanged.
-std::string stripReadOnlyMarker(std::string_view path);
+inline std::string stripReadOnlyMarker(std::string_view path) { return filelist::KorrigiereName(path); }
 
 }  // namespace tevral::gui

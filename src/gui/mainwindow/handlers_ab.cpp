@@ -18,6 +18,7 @@
 #include "gui/mainwindow/window1.h"
 #include "gui/views/seam_zoom.h"
 #include "gui/views/loop_fields.h"
+#include "gui/views/seam_zoom.h"
 
 namespace tevral::gui {
 
@@ -121,22 +122,6 @@ void shapeClicked(Window1& w, std::string_view self, int64_t curve) {
 }
 
 void showPage(Window1& w, int page) { w.control<PagePanel>("PagePanel1").setNumber(page); }
-
-// The window's zoom-half properties feed the loop fields' zoom views while
-// this window lives.
-void linkZoomProperties(Window1& w) {
-  auto& link = views::loopZoomLink();
-  link.loopzoomwidthsamplelength = &w.loopzoomwidthsamplelength;
-  link.loopzoomheightfakt = &w.loopzoomheightfakt;
-  int64_t* width = &w.loopzoomwidthsamplelength;
-  QObject::connect(&w, &QObject::destroyed, [width] {
-    auto& l = views::loopZoomLink();
-    if (l.loopzoomwidthsamplelength == width) {
-      l.loopzoomwidthsamplelength = nullptr;
-      l.loopzoomheightfakt = nullptr;
-    }
-  });
-}
 
 }  // namespace
 
@@ -347,7 +332,6 @@ void Window1::BevelButton21_Action() { wavedit::CheckForCommentInAudiofile(text(
 // ---- registration ----------------------------------------------------------------------
 
 void Window1::registerHandlersAB() {
-  linkZoomProperties(*this);
   auto action = [this](void (Window1::*m)()) {
     return [this, m](const EventArgs&) {
       (this->*m)();

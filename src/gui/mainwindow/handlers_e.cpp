@@ -91,6 +91,7 @@ void offerReload(Window1& w) {
   Question q;
   q.kind = Question::Kind::YesNo;
   q.text = kReloadQuestion;
+  q.title = "Reload original audio data?";
   if (w.ask(q) != Answer::Yes) return;
   wavedit::StoreAllBuffers();
   W1().wasveraendert = false;

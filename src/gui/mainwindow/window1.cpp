@@ -133,6 +133,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
   CreateControls();
   afterControlsCD();
   installHooks();
+  installCommands();
   resizeSettle_ = new QTimer(this);
   resizeSettle_->setSingleShot(true);
   resizeSettle_->setInterval(150);
@@ -417,8 +418,6 @@ bool Window1::alleseinrechnen() {
   const bool interrupted = st.xfadeabbrechen || st.xfaderechnetgerade;
   if (!(interrupted || w.somethingchanged || stale)) return true;
 
-  const auto* t2 = dynamic_cast<Timer*>(find("Timer2"));
-  const TimerMode before = t2 ? t2->mode() : TimerMode::Multiple;
   BusyScope busy;
   setTimer2(TimerMode::Off);
   if (Control* c = find("btnAmRechnen")) c->setShown(true);
@@ -444,8 +443,9 @@ bool Window1::alleseinrechnen() {
   st.xfaderechnetgerade = false;
   st.xfadeabbrechen = false;
   w.somethingchanged = false;
-  // A caller that stopped the timer (wait display) keeps it stopped.
-  setTimer2(before == TimerMode::Off ? TimerMode::Off : TimerMode::Multiple);
+  // Repeating even when the caller had stopped it: closing the caller's wait
+  // display sets it again.
+  setTimer2(TimerMode::Multiple);
   return !wanted || wavedit::PreviewBlocksCurrent();
 }
 
@@ -701,7 +701,7 @@ bool Window1::Event_MouseDown(int, int) {
 bool Window1::Event_KeyDown(const KeyPress& key) {
   // While a long operation pumps events, only stop and cancel get through.
   if (!admitCommand(key.key.toStdString())) return true;
-  if (services.keycommands) services.keycommands(key);
+  keycommands(key);
   return true;
 }
 

@@ -7,6 +7,7 @@
 // and installs itself as the editor while it exists.
 
 #include <QByteArray>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
@@ -26,6 +27,11 @@ class QPrinter;
 #include "core/editor.h"
 #include "gui/controls/control_window.h"
 #include "gui/controls/directory.h"
+#include "gui/mainwindow/zoom_plan.h"
+
+class QAction;
+class QMenuBar;
+class QUrl;
 
 namespace tevral::gui {
 
@@ -149,6 +155,7 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<void()> Convert24to16Bit;
     std::function<void()> ConvertStereoToMono;
     std::function<void(double dB)> gainchange;
+    // Takes the keys instead of the dispatcher (tests, scripted runs).
     std::function<void(const KeyPress&)> keycommands;
     // Drop: a folder for the file list; a WAV file to load (default einlesen).
     std::function<void(const std::string& folder)> showFolder;
@@ -164,6 +171,28 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<void()> RefreshList;                   // its rescan
     std::function<std::string()> osVersion;
     std::function<void()> quit;                           // default: leave the event loop
+    // Key commands: the modifier keys held now (default: the keyboard's
+    // state); the open dialog (default: a file dialog for WAV files); the
+    // file list's steps and its row of the loaded file (-1 none).
+    std::function<KeyPress()> heldModifiers;
+    std::function<std::optional<std::string>()> chooseOpenFile;
+    std::function<void()> LoadNextFile;
+    std::function<void()> LoadPrevFile;
+    std::function<void(int64_t)> setCurrentlyselected;
+    // Sees every command the dispatcher is asked to run, upper-cased.
+    std::function<void(const std::string&)> onKeyCommand;
+    // Menus: windows of other parts. An item whose service is not installed
+    // is disabled (call updateMenuItems() after installing one).
+    std::function<bool(const std::string& path)> showHeaderListing;  // the header listing of a file
+    // The batch window: folder "" shows it as it is; otherwise it works on
+    // that folder, openedFile being the editor's file in it ("" for none).
+    std::function<void(const std::string& folder, const std::string& openedFile)> showBatch;
+    std::function<void()> showPrefs;  // modal
+    std::function<void(const std::string& product, const std::string& version, const std::string& address)>
+        checkForUpdate;
+    std::function<std::optional<std::string>()> fileListFolder;  // the file list's folder, if any
+    std::function<int64_t()> fileListRows;
+    std::function<bool(const QUrl&)> openUrl;  // default: the desktop's handler
   } services;
 
   // The program name and version shown in the title.
@@ -202,6 +231,33 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void keycommands(const KeyPress& key);
   // Runs one key command ("CTRLS", "S", "E", ...), from a key, a button or a menu.
   void ProcessKeyCommand(const std::string& command);
+  // A menu item's command, passed on as a typed key would be but never with
+  // the "CTRL" prefix.
+  void keycommands(const std::string& command);
+  void toggleobject(BevelButton& button);
+  // While a long command pumps events only stopping the sound may start.
+  bool commandAdmitted(const std::string& command) const;
+  // Shift, Ctrl (Command) and Alt (Option) as held at this moment.
+  KeyPress heldModifiers() const;
+  // Key routing, Tab included, and the menu bar; run once by the constructor.
+  void installCommands();
+
+ private:
+  void runKeyText(const std::string& text, bool ctrl);
+  void showToggleLook(std::string_view name);
+  void jumpZoom(JumpRegion region);
+  void centredZoom(bool atLoopEnd);
+  bool applyZoomPlan(const ZoomPlan& plan);
+  void openCommand();
+  void closeCommand();
+  void reloadCommand();
+  void searchCommand(bool startAndEnd);
+  void loopMixCommand(bool undo);
+  void snapCommand(bool zero);
+  void focusField(std::string_view field, int page);
+  void bufferCommand(int which);
+
+ public:
 
   // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
   // Every key command a button or canvas of the window sends goes through
@@ -358,6 +414,31 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void btn_zoomwidtheinsneu_Action();
 
   // ---- menus ----
+  void createMenus();
+  // The item of that name (a QAction named as the item), or nullptr.
+  QAction* menuItem(std::string_view name) const;
+  // Enables the items whose windows other parts provide, once installed.
+  void updateMenuItems();
+  // A shortcut text such as "Cmd+Option+N": Command is Ctrl, Option is Alt,
+  // the last character is the key whatever its case.
+  static QKeySequence menuShortcut(std::string_view text);
+  // The handler of an item that does its own work, by item name.
+  bool runMenuHandler(const std::string& name);
+  bool _FileSaveas_Action();
+  bool _ViewShowhidefilelist_Action();
+  bool _ViewShowhelp_Action();
+  bool _ToolsHelp_Action();
+  bool _FileAboutTevralWAV_Action();
+  bool _ToolsShowfileheaderforcurrentfile_Action();
+  bool _ToolsRenameRootkey_Action();
+  bool _ToolsOpenfolderinmacOSFinder_Action();
+  bool _ToolsPreferencessettings_Action();
+  bool _ToolsCheckforUpdates_Action();
+
+ private:
+  QMenuBar* menuBar_ = nullptr;
+
+ public:
 
   // ---- zoom views of the seam ----
 

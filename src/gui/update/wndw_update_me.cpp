@@ -5,16 +5,11 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "core/app/settings.h"
 #include "core/editor.h"
 #include "gui/app/app.h"
 
 namespace tevral::gui {
 namespace {
-
-// A setting; the built-in address names the publisher's server.
-constexpr std::string_view kVersionFileKey = "versionfileurl";
-constexpr std::string_view kDefaultVersionFile = "https://www.tevralwav.example/resources/downloadversion.txt";
 
 constexpr std::string_view kWaiting =
     "Please wait a moment. Information on any available updates is currently being downloaded...\r\r"
@@ -240,14 +235,8 @@ void wndwUpdateMe::btnGotoProductWebsite_Pressed() {
 
 void wndwUpdateMe::btnAskMeLater_Pressed() { close(); }
 
-std::string VersionFileAddress() {
-  std::string a = trimmed(tevral::App().LoadKeyUserDefaults(kVersionFileKey));
-  return a.empty() ? std::string(kDefaultVersionFile) : a;
-}
-
-void CheckForUpdates() {
-  wndwUpdateMe& w = wndwUpdateMe::Get();
-  w.Init("Tevral WAV", App::Version().toStdString(), VersionFileAddress());
+void CheckForUpdates(const std::string& product, const std::string& version, const std::string& address) {
+  wndwUpdateMe::Get().Init(product, version, address);
 }
 
 }  // namespace tevral::gui

@@ -63,11 +63,7 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
   void showOutcome(const std::string& first, const std::string& second);
 };
 
-// The Tools menu's "Check for Updates...": the window, then one check with
-// the program's name, its version and the version-file address setting.
-void CheckForUpdates();
-
-// The version-file address: the setting, or the built-in default when empty.
-std::string VersionFileAddress();
+// The Tools menu's "Check for Updates...": the window, then one check.
+void CheckForUpdates(const std::string& product, const std::string& version, const std::string& address);
 
 }  // namespace tevral::gui

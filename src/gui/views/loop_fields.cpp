@@ -25,13 +25,6 @@ std::string twoDecimals(double v) {
 
 }  // namespace
 
-std::string DisplayFileSize(int64_t bytes) {
-  const double b = double(bytes);
-  if (bytes >= 2097152) return twoDecimals(b / 1024 / 1024) + " MBytes";
-  if (bytes >= 2048) return twoDecimals(b / 1024) + " kBytes";
-  return std::to_string(bytes) + " Bytes";
-}
-
 LoopFieldValues ComputeLoopFields(const sampleLoop& loop, int64_t w, bool truncate, int64_t channels,
                                   int64_t bitDepth) {
   LoopFieldValues v;

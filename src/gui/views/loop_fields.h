@@ -7,11 +7,12 @@
 #include <string>
 
 #include "core/document/sample_loop.h"
+#include "core/filelist/file_list.h"
 
 namespace tevral::views {
 
-// A byte count as text: "112 Bytes", "2.00 kBytes", "3.00 MBytes".
-std::string DisplayFileSize(int64_t bytes);
+// The size label uses the file list's size text.
+using filelist::DisplayFileSize;
 
 // Everything drawlooppointszoom shows, worked out from the loop and format.
 struct LoopFieldValues {

@@ -9,7 +9,10 @@ TEST(EditorSeam, SilentEditorAnswersNothingWithoutWindow) {
   e.setText("edtRootKey", "60");
   EXPECT_EQ(e.text("edtRootKey"), "");
   EXPECT_FALSE(e.value("btnLoopOnOff"));
-  EXPECT_EQ(e.ask({Question::Kind::YesNo, "Save?", ""}), Answer::Cancel);
+  Question q;
+  q.kind = Question::Kind::YesNo;
+  q.text = "Save?";
+  EXPECT_EQ(e.ask(q), Answer::Cancel);
 }
 
 TEST(EditorSeam, ScopedFakeIsInstalledAndRemoved) {

@@ -42,13 +42,17 @@ const ControlRow kRows[] = {
     {.name = "edtShow", .kind = Kind::TextField, .rect = {10, 270, 100, 22}, .tabIndex = 11, .caption = "fixed", .readOnly = true, .fontName = "Monospace"},
 };
 
-struct Dialog : QWidget, ControlWindow {
+// The application exists before the first widget of a test, whatever runs first.
+struct AppFirst {
+  AppFirst() { tevral::test::qtApp(); }
+};
+
+struct Dialog : AppFirst, QWidget, ControlWindow {
   using ControlWindow::find;
   std::vector<std::string> log;
   bool consumeKeys = false;
 
   explicit Dialog(std::string name = "dlgFileList") : QWidget(nullptr), ControlWindow(std::move(name), *this) {
-    tevral::test::qtApp();
     resize(560, 300);
     dir_.windowDesign = {560, 300};
     for (const auto& row : kRows) {
@@ -127,6 +131,18 @@ TEST(Kinds, BuildRunsOnlyOpenAndAppliesTheRows) {
   EXPECT_EQ(list.toolTipText(), "File list\r\rLists the files.\rDoubleclick loads one.");
   EXPECT_TRUE(list.toolTip().startsWith("<b>File list</b>"));
   EXPECT_TRUE(list.toolTip().contains("Lists the files.<br>Doubleclick"));
+  // Joined in one text, as the tables write it, and a plain one.
+  const ControlRow tips[] = {
+      {.name = "joined", .kind = Kind::Canvas, .rect = {0, 0, 5, 5}, .tooltip = "Clipping indicator\r\rClick to reset."},
+      {.name = "plain", .kind = Kind::Canvas, .rect = {0, 0, 5, 5}, .tooltip = "Zoom in"},
+  };
+  d->build(tips);
+  EXPECT_EQ(d->control<Canvas>("joined").toolTipTitle(), "Clipping indicator");
+  EXPECT_EQ(d->control<Canvas>("joined").toolTipBody(), "Click to reset.");
+  EXPECT_EQ(d->control<Canvas>("joined").toolTipText(), "Clipping indicator\r\rClick to reset.");
+  EXPECT_EQ(d->control<Canvas>("plain").toolTipTitle(), "Zoom in");
+  EXPECT_EQ(d->control<Canvas>("plain").toolTipBody(), "");
+  EXPECT_EQ(d->control<Canvas>("plain").toolTip(), "Zoom in");
   EXPECT_EQ(d->log.size(), 1u) << "a program change raised an event";
 }
 
@@ -198,17 +214,22 @@ TEST(Kinds, ListboxRowsCellsAndUserSelection) {
 }
 
 TEST(Kinds, ListboxMultipleSelection) {
-  auto d = built();
-  auto& list = d->control<Listbox>("list");
-  list.setMultipleSelection(true);
+  Dialog d;
+  const ControlRow rows[] = {{.name = "many", .kind = Kind::Listbox, .rect = {0, 0, 200, 100}, .multipleSelection = true}};
+  d.build(rows);
+  auto& list = d.control<Listbox>("many");
   for (const char* n : {"a", "b", "c"}) list.AddRow(n);
-  list.setSelected(0, true);
+  d.show();
+  // The user adds a row with Ctrl held.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(0)).center());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, list.visualItemRect(list.topLevelItem(1)).center());
+  EXPECT_EQ(list.SelCount(), 2);
+  list.setSelected(1, false);
   list.setSelected(2, true);
   EXPECT_EQ(list.SelCount(), 2);
   EXPECT_TRUE(list.Selected(2));
   EXPECT_FALSE(list.Selected(1));
   EXPECT_EQ(list.ListIndex(), 0);
-  EXPECT_EQ(d->count("list_Change"), 0);
 }
 
 TEST(Kinds, ListboxColumnSharesFollowTheWidth) {
@@ -404,6 +425,13 @@ TEST(Registry, ExpectedNamesOfABatchNotBuiltReadAsNothing) {
   EXPECT_THROW(d.find("btnLatr"), ControlError);
   // The accessor contract: a typed accessor never returns nothing.
   EXPECT_THROW(d.control<PushButton>("btnLater"), ControlError);
+  // A row whose name the window does not expect is a typo in a table.
+  const ControlRow typo[] = {{.name = "btnLatter", .kind = Kind::PushButton, .rect = {0, 0, 10, 10}}};
+  EXPECT_THROW(d.build(typo), ControlError);
+  EXPECT_EQ(d.directory().find("btnLatter"), nullptr);
+  const ControlRow right[] = {{.name = "btnLater", .kind = Kind::PushButton, .rect = {0, 0, 10, 10}}};
+  d.build(right);
+  EXPECT_NE(d.find("btnLater"), nullptr);
 }
 
 TEST(Registry, NoHandlerRunsWhileAWindowIsTornDown) {

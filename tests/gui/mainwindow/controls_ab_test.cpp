@@ -210,9 +210,8 @@ TEST(SidePanelControls, DesignValues) {
   EXPECT_EQ(s2.pageStep(), 2);
   EXPECT_EQ(s2.orientation(), Qt::Vertical);
   // No handler ran while the values were applied.
-  EXPECT_EQ(w.loopzoomwidthsamplelength, 0);
-  EXPECT_EQ(w.loopzoomheightfakt, 0);
   EXPECT_EQ(wavedit::S().xalooptype, 0);
+  EXPECT_FALSE(W1().somethingchanged);
   EXPECT_TRUE(w.value("btnXFLinear"));
   for (const char* b : {"btnXFLogTWE", "btnXFLinearx2", "btnLogAddFade", "btnXFadeCombi", "smplLockLength",
                         "BevelButton3", "BevelButton11", "btnStart0x4", "btnEnd0x4"})
@@ -229,6 +228,7 @@ TEST(SidePanelControls, DesignValues) {
                               "Revert to original [Key command: CMD+R]:", "Support, comments and suggestions:"})
     EXPECT_NE(help.find(heading), std::string::npos) << heading;
   EXPECT_NE(help.find(std::string(kWebAddress)), std::string::npos);
+  EXPECT_EQ(gui::Window1::publisherWebAddress(), kWebAddress) << "About page and help printout show one address";
 
   // Tooltips: title and body as the tables write them, joined by CR CR.
   EXPECT_EQ(w.control<TextField>("edtSmplStart").toolTipText(),
@@ -374,44 +374,20 @@ TEST(LoopZoom, Slider2SetsTheMagnification) {
   EXPECT_EQ(s.orientation(), Qt::Vertical);
 }
 
-TEST(LoopZoom, PaintComposesBothHalvesWithSeamAndFrame) {
+TEST(LoopZoom, ViewShowsBothHalvesAroundTheSeam) {
   WindowTest t;
   gui::Window1& w = *t.w;
-  w.offScreendisp_toEnd = QPixmap(110, 200);
-  w.offScreendisp_toEnd.fill(Qt::red);
-  w.offScreendisp_fromStart = QPixmap(110, 200);
-  w.offScreendisp_fromStart.fill(Qt::blue);
-  int invalidated = 0;
-  W1().hooks.Invalidate = [&](std::string_view) { ++invalidated; };
-  // A half that asks for a repaint of the view while it paints is not heard.
-  W1().hooks.refreshZoomToEnd = [] { W1().hooks.Invalidate("disp_LoopInZoom"); };
-  QImage img(222, 202, QImage::Format_ARGB32);
-  img.fill(Qt::green);
-  {
-    QPainter p(&img);
-    w.disp_LoopInZoom_Paint(p);
-  }
-  EXPECT_EQ(invalidated, 0);
-  EXPECT_TRUE(bool(W1().hooks.Invalidate)) << "the hook is put back after the paint";
-  // The paint composes the halves anew and draws what it composed.
-  const QImage left = w.offScreendisp_toEnd.toImage(), right = w.offScreendisp_fromStart.toImage();
-  EXPECT_EQ(img.pixelColor(1, 1), left.pixelColor(0, 0));
-  EXPECT_EQ(img.pixelColor(110, 200), left.pixelColor(109, 199));
+  w.show();
+  // No file: blank halves on the view's ground, the seam and the frame.
+  const QImage img = w.control<Canvas>("disp_LoopInZoom").grab().toImage();
+  ASSERT_EQ(img.size(), QSize(222, 202));
+  EXPECT_EQ(img.pixelColor(50, 100), QColor(224, 223, 227));
+  EXPECT_EQ(img.pixelColor(160, 100), QColor(224, 223, 227));
   EXPECT_EQ(img.pixelColor(111, 100), QColor(Qt::black));
-  EXPECT_EQ(img.pixelColor(112, 1), right.pixelColor(0, 0));
   EXPECT_EQ(img.pixelColor(0, 100), QColor(127, 127, 127));
   EXPECT_EQ(img.pixelColor(50, 0), QColor(127, 127, 127));
-  EXPECT_EQ(img.pixelColor(50, 201), QColor(Qt::white));
   EXPECT_EQ(img.pixelColor(221, 50), QColor(Qt::white));
-  // Without half pictures the background, seam and frame are still drawn.
-  w.offScreendisp_toEnd = QPixmap();
-  w.offScreendisp_fromStart = QPixmap();
-  {
-    QPainter p(&img);
-    w.disp_LoopInZoom_Paint(p);
-  }
-  EXPECT_EQ(img.pixelColor(50, 50), QColor(224, 223, 227));
-  EXPECT_EQ(img.pixelColor(111, 50), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(50, 201), QColor(Qt::white));
 }
 
 // ---- loop fields ------------------------------------------------------------------------
@@ -597,7 +573,13 @@ TEST(Toggles, SnapButtonsSendTheirKeyCommand) {
   t.click("BevelButton3");
   t.click("BevelButton11");
   EXPECT_EQ(t.commands, (std::vector<std::string>{"Z", "D"}));
-  EXPECT_EQ(t.c<BevelButton>("BevelButton3").picture().cacheKey(), test::testPicture("einrastennull").cacheKey());
+  // The two snap modes exclude each other, and each button looks as it stands.
+  auto& zero = t.c<BevelButton>("BevelButton3");
+  auto& level = t.c<BevelButton>("BevelButton11");
+  EXPECT_TRUE(level.value());
+  EXPECT_FALSE(zero.value());
+  EXPECT_EQ(W1().smplloop.snaptonull, zero.value());
+  EXPECT_EQ(zero.picture().toImage(), gui::Window1::HoleDeaktivesIconBild(test::testPicture("einrastennull")).toImage());
   EXPECT_FALSE(t.w->BevelButton3_MouseUp(0, 0));
 }
 

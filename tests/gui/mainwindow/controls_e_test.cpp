@@ -38,6 +38,8 @@ struct StartupTest : WindowTest {
     openStore();
     w->services.fileList = [this] { return &fileList; };
     w->keyCommandProbe = [this](const std::string& c) { commands.push_back(c); };
+    // The commands run: an open dialog would wait for a user.
+    w->services.chooseOpenFile = [] { return std::optional<std::string>(); };
   }
   ~StartupTest() { tevral::App().store = nullptr; }
   void openStore() {
@@ -147,7 +149,7 @@ TEST(ControlsE, ControlsStandWhereTheTablesPutThemAndKeepTheirCornersOnResize) {
     EXPECT_EQ(t.w->directory().find(name)->widget()->focusPolicy(), Qt::NoFocus) << name;
 
   t.w->show();
-  t.w->resize(834, 507);
+  t.w->resize(834, 507 + t.w->menuBar()->height());  // the content area 834 x 507
   QCoreApplication::processEvents();
   auto at = [&](const char* n) { return t.w->directory().find(n)->widget()->geometry(); };
   EXPECT_EQ(at("BevelButton15"), QRect(788, 12, 36, 22));         // top right: 100 right
@@ -212,9 +214,9 @@ TEST(ControlsE, BufferAClickShowsTheFlippedLookThenSendsA) {
   ASSERT_TRUE(a.value());
   t.click("btnBufferA");
   ASSERT_EQ(t.commands, std::vector<std::string>{"A"});
-  // The dispatcher decides the pressed state; the click's look is shown at once.
-  EXPECT_FALSE(a.value());
-  EXPECT_EQ(a.picture().toImage(), gui::Window1::HoleDeaktivesIconBild(testPicture("buffera_21px")).toImage());
+  // The click flips the look; "A" makes buffer A the active one again, pressed.
+  EXPECT_TRUE(a.value());
+  EXPECT_EQ(a.picture().toImage(), testPicture("buffera_21px").toImage());
 }
 
 TEST(ControlsE, ClippingIndicatorPressResetsAndClaimsNothing) {
@@ -322,6 +324,7 @@ TEST(ControlsE, TickingMonoConvertsUntickingOffersTheFileAgain) {
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_EQ(t.questions[0].kind, Question::Kind::YesNo);
   EXPECT_EQ(t.questions[0].text.rfind("Reload original audio data?", 0), 0u);
+  EXPECT_EQ(t.questions[0].title, "Reload original audio data?");
   EXPECT_EQ(wavedit::S().Channels, 1);
   EXPECT_FALSE(t.val("chkToMono"));
 

@@ -378,7 +378,7 @@ TEST(Redraw, MarkerRedrawMarksModified) {
 TEST(Redraw, ResizeRebuildsTheOffscreenPicture) {
   WindowTest t;
   t.w->show();
-  t.w->resize(900, 520);
+  t.w->resize(900, 520 + t.w->menuBar()->height());  // the content area 900 x 520
   t.w->Event_Resized();
   const QSize canvas = t.w->control<Canvas>("Canvas1").size();
   EXPECT_EQ(canvas, QSize(402 + 166, 274 + 63));
@@ -416,7 +416,8 @@ TEST(Previews, StalePreviewsRenderEvenWithTheTimerStopped) {
   EXPECT_EQ(wavedit::blockSize(wavedit::S().xfadeblock), 500 * 4);
   EXPECT_TRUE(t.w->CheckObAlleBufferKorrektSind());
   EXPECT_FALSE(W1().somethingchanged);
-  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Off);
+  // Repeating again even though the wait display had stopped it.
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
   EXPECT_FALSE(t.w->directory().find("btnAmRechnen")->shown() && !t.w->waitDisplayShown());
   t.w->wndwCloseWaitDialog();
   // A pending abort with no computation running is cleared.

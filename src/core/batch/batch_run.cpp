@@ -1,0 +1,114 @@
+#include "core/batch/batch_run.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "core/app/settings.h"
+#include "core/batch/batch_rules.h"
+#include "core/batch/inplace_ops.h"
+#include "core/document/val.h"
+#include "core/editor.h"
+#include "core/riff/safe_file.h"
+
+namespace batch {
+
+namespace {
+
+constexpr std::string_view kTruncate = "dlgNewVennor.chkTruncateAtLoopEnd";
+constexpr std::string_view kOptimize = "dlgNewVennor.chkBoxOptimzeFileStructure";
+constexpr std::string_view kFadeIn = "dlgNewVennor.chkBoxFadeIn";
+constexpr std::string_view kFadeInSamples = "dlgNewVennor.txtFadeInSamples";
+constexpr std::string_view kSquared = "dlgNewVennor.btnLinOrLogXFade";
+
+bool isWritableFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !riff::isLocked(path);
+}
+
+// One step of a row: a failure or an escaping error costs this step only.
+template <class F>
+bool step(F&& f) {
+  try {
+    return f();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key) {
+  if (!fnc_CheckIfRootKeyGueltig(key) || path.empty()) return false;
+  if (!isWritableFile(path)) return false;
+  return diskop::WriteRootKeyToFile(path, key);
+}
+
+bool fnc_DiskOP_RenameFiles(const std::string& folder, const std::string& oldName, const std::string& newName,
+                            std::string* openedFile) {
+  if (oldName.empty() || !IsUsableFileName(newName) || !IsUsableFileName(oldName)) return false;
+  if (!riff::RenameNoReplace(folder + oldName, folder + newName)) return false;
+  if (openedFile && EqualFolded(oldName, *openedFile)) *openedFile = newName;
+  return true;
+}
+
+RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>& rows, std::string_view mask,
+                           const RunHooks& hooks, std::string* openedFile) {
+  RunResult res;
+  const auto n = int64_t(rows.size());
+  if (hooks.setMaximum) hooks.setMaximum(n);
+  if (n < 1) return res;
+  tevral::Editor& ed = tevral::editor();
+  auto status = [&](std::string_view word, const std::string& name, int64_t r) {
+    if (hooks.status) hooks.status(std::string(word) + name, r);
+  };
+
+  for (int64_t r = 0; r < n; ++r) {
+    if (hooks.cancelled && hooks.cancelled()) {
+      res.cancelled = true;
+      break;
+    }
+    const RunRow& row = rows[size_t(r)];
+    res.rowsDone = r + 1;
+    if (!fnc_GehoertDieseDateiDazu(mask, row.oldName)) continue;
+    const std::string path = folder + row.oldName;
+
+    const std::string newKey = tevral::Trim(row.newKeyText);
+    if (!newKey.empty() && !EqualFolded(row.oldKeyText, row.newKeyText)) {
+      status("Root key ", row.oldName, r);
+      const int64_t key = NumberOf(newKey);
+      if (!step([&] { return fnc_DiskOP_ChangeRootkey(path, key); }))
+        res.report += "Error writing root key to file  " + row.oldName + "\r\n";
+    }
+    if (ed.value(kTruncate)) {
+      status("Truncate ", row.oldName, r);
+      if (!step([&] { return diskop::fnc_DiskOP_TruncateTool(path); }))
+        res.report += "Error truncating the loop end in file " + row.oldName + "\r\n";
+    }
+    if (ed.value(kOptimize)) {
+      status("Optimize header ", row.oldName, r);
+      const bool smplFirst = tevral::App().boolSchreibeSMPLBeforeDATA;
+      if (!step([&] { return diskop::fnc_DiskOP_HeaderInRichtigeReihenfolge(path, smplFirst); }))
+        res.report += "Error optimize file structure in file " + row.oldName + "\r\n";
+    }
+    if (ed.value(kFadeIn)) {
+      const int64_t frames = NumberOf(ed.text(kFadeInSamples));
+      if (frames >= 1) {
+        status("Fade in ", row.oldName, r);
+        const bool squared = ed.value(kSquared);
+        if (!step([&] { return diskop::fnc_DiskOP_FadeTool(path, frames, 0, squared); }))
+          res.report += "Error writing a fade in to file " + row.oldName + "\r\n";
+      }
+    }
+    if (IsChangedRow(row.oldName, row.newName)) {
+      status("Rename ", row.oldName, r);
+      if (!step([&] { return fnc_DiskOP_RenameFiles(folder, row.oldName, row.newName, openedFile); }))
+        res.report += "Rename  " + row.oldName + "  in  " + row.newName + "  has failed!\r\n";
+    }
+    if (hooks.pump) hooks.pump();
+  }
+  if (!res.report.empty()) ed.ask(tevral::Question::message(res.report));
+  return res;
+}
+
+}  // namespace batch

@@ -1,0 +1,16 @@
+#pragma once
+// The creation tables give font sizes in the design's points, where one
+// point is one unit of the window's coordinates. Qt reads a point size at the
+// screen's resolution and draws it a third larger, so captions outgrow the
+// rectangles the tables give them. A window whose tables are laid out that
+// tightly keeps its captions at the design's size with this.
+
+#include "gui/controls/directory.h"
+
+namespace tevral::gui {
+
+// Every control font of the directory that has a point size gets that many
+// pixels instead.
+void fontsInDesignUnits(const ControlDirectory& dir);
+
+}  // namespace tevral::gui

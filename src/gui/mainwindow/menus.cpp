@@ -1,0 +1,387 @@
+// The menu bar and the commands behind its items. Most items hand a key
+// command to the dispatcher, so that an item, its key and its button do the
+// same thing; the others open a page, a window or the file manager.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/app/settings.h"
+#include "core/document/save_commands.h"
+#include "core/document/wavedit.h"
+#include "core/update/version_file.h"
+#include "gui/controls/pump.h"
+#include "gui/app/app.h"
+#include "gui/mainwindow/window1.h"
+
+namespace tevral::gui {
+
+namespace {
+
+enum class Route {
+  None,      // title, separator, or an item the toolkit serves itself
+  Key,       // through keycommands, as a typed key (never with the "CTRL" prefix)
+  Direct,    // straight to ProcessKeyCommand
+  Own,       // a handler of the window's own
+  TextEdit,  // the focused text field's own editing command
+  Quit,
+};
+
+struct MenuRow {
+  std::string_view name{};
+  std::string_view caption{};   // "-" for a separator
+  std::string_view shortcut{};  // the item's shortcut text ("Cmd+Shift+N"), "" for none
+  Route route = Route::None;
+  std::string_view command{};   // key command, or the text-edit slot name
+};
+
+struct MenuDef {
+  std::string_view name;
+  std::string_view caption;
+  std::span<const MenuRow> rows;
+};
+
+constexpr MenuRow kFile[] = {
+    {"FileOpen", "&Open", "Cmd+O", Route::Key, "CTRLO"},
+    {"FileReloadoriginalfile", "&Reload original file", "Cmd+R", Route::Key, "CTRLR"},
+    {"FileSave", "&Save", "Cmd+S", Route::Key, "CTRLS"},
+    {"FileSaveas", "Save &as...", "", Route::Own},
+    {"FileClose", "&Close", "Cmd+W", Route::Key, "CTRLW"},
+    {"UntitledSeparator", "-", ""},
+    {"FileNextfileincurrentfolder", "&Next file in current folder", "Cmd+Shift+N", Route::Key, "CTRLN"},
+    {"FilePreviousfileincurrentfolder", "&Previous file in current folder", "Cmd+Shift+P", Route::Key, "CTRLP"},
+    {"FileQuit", "&Quit", "Cmd+q", Route::Quit},
+};
+
+// The preferences item sits at the end of the Edit menu, where desktops on
+// this platform keep it.
+constexpr MenuRow kEdit[] = {
+    {"EditUndo", "&Undo", "Cmd+Z", Route::TextEdit, "undo"},
+    {"EditSeparator1", "-", ""},
+    {"EditCut", "Cu&t", "Cmd+X", Route::TextEdit, "cut"},
+    {"EditCopy", "&Copy", "Cmd+C", Route::TextEdit, "copy"},
+    {"EditPaste", "&Paste", "Cmd+V", Route::TextEdit, "paste"},
+    {"EditClear", "&Delete", "", Route::TextEdit, "del"},
+    {"EditSeparator2", "-", ""},
+    {"EditSelectAll", "Select &All", "Cmd+A", Route::TextEdit, "selectAll"},
+    {"UntitledSeparator0", "-", ""},
+    {"EditLoopOnOff", "&Loop on / off", "Cmd+Shift+L", Route::Key, "L"},
+    {"EditAutoadjustloopstartend", "Auto adjust loop &start + end", "Cmd+Shift+S", Route::Key, "S"},
+    {"EditAutoadjustloopend", "Auto adjust loop &end", "Cmd+Shift+e", Route::Key, "E"},
+    {"UntitledSeparator1", "-", ""},
+    {"EditSnaptozerocrossposition", "Snap to &zerocross position", "Cmd+Shift+z", Route::Key, "Z"},
+    {"EditSnaptoleveldB", "Snap to level (&dB)", "Cmd+Shift+D", Route::Key, "D"},
+    {"EditSeparatorPrefs", "-", ""},
+    {"ToolsPreferencessettings", "&Preferences / settings", "", Route::Own},
+};
+
+constexpr MenuRow kView[] = {
+    {"ViewShowRealtimecrossfadeOnOff", "Show / hide &realtime crossfade On/Off", "Cmd+Shift+X", Route::Key, "X"},
+    {"ViewShowprocessingtools", "Show / hide &processing tools", "Cmd+Shift+t", Route::Key, "T"},
+    {"ViewShowhidefilelist", "Show / hide &file list", "Cmd+Shift+F", Route::Own},
+    {"ViewShowhelp", "Show &help", "Cmd+Shift+h", Route::Own},
+    {"UntitledSeparator2", "-", ""},
+    {"EditSelectBufferA", "Select buffer &A", "Cmd+Shift+A", Route::Key, "A"},
+    {"EditSelectBufferB", "Select buffer &B", "Cmd+Shift+B", Route::Key, "B"},
+    {"EditSelectBufferC", "Select buffer &C", "Cmd+Shift+C", Route::Key, "C"},
+    {"UntitledSeparator5", "-", ""},
+    {"ViewZoomIn", "Zoom &In", "Cmd+Shift++", Route::Key, "CTRL+"},
+    {"ViewZoomOut", "Zoom &Out", "Cmd+Shift+-", Route::Key, "CTRL-"},
+    {"ViewZoomcompletefile", "&Zoom complete file", "Cmd+Shift+1", Route::Key, "CTRL1"},
+    {"UntitledSeparator7", "-", ""},
+    {"ViewJumptoloopstart", "Zoom view to loop &start", "Cmd+Option+2", Route::Key, "CTRL2"},
+    {"ViewJumptoloopend", "Zoom view to loop &end", "Cmd+Option+3", Route::Key, "CTRL3"},
+    {"ViewZoomviewtoloopstartwithcrossfade", "Zoom view to loop start with crossfade", "Cmd+Option+4", Route::Key, "CTRL4"},
+    {"ViewZoomviewtoloopendwithcrossfade", "Zoom view to loop end with crossfade", "Cmd+Option+5", Route::Key, "CTRL5"},
+    {"ViewZoomtocompleteloopwithcrossfade", "Zoom to complete loop with crossfade", "Cmd+Option+6", Route::Key, "CTRL6"},
+    {"ViewZoomtocutandfadeposition", "Zoom to cut and fade position", "Cmd+Option+7", Route::Key, "CTRL7"},
+};
+
+constexpr MenuRow kTools[] = {
+    {"ToolsNormalizeaudio", "&Normalize audio", "Cmd+Option+N", Route::Direct, "N"},
+    {"ToolsApplygainchangePlus3dB", "Apply gain change &+3dB", "Cmd+Option++", Route::Direct, "+"},
+    {"ToolsApplygainchangeMinus3dB", "Apply gain change &-3dB", "Cmd+Option+-", Route::Direct, "-"},
+    {"ToolsDCfilterremovedcoffsetusingHP12Hz", "&DC filter / remove dc offset using HP@12Hz", "Cmd+Option+O", Route::Direct, "O"},
+    {"UntitledSeparator6", "-", ""},
+    {"ToolsLoopMix", "Loop &mix", "Cmd+Option+M", Route::Key, "CTRLM"},
+    {"ToolsUndoloopmix", "&Undo loop mix", "Cmd+Option+Z", Route::Key, "CTRLZ"},
+    {"UntitledSeparator8", "-", ""},
+    {"ToolsShowfileheaderforcurrentfile", "Show header l&isting for current file on disk", "Cmd+Option+I", Route::Own},
+    {"UntitledSeparator3", "-", ""},
+    {"ToolsRenameRootkey", "&Rename / Root key", "Cmd+Option+R", Route::Own},
+    {"UntitledSeparator4", "-", ""},
+    {"ToolsOpenfolderinmacOSFinder", "Open current &folder in the file manager", "Cmd+Option+F", Route::Own},
+    {"UntitledSeparator9", "-", ""},
+    {"ToolsHelp", "&Help / QuickStart", "", Route::Own},
+    {"FileAboutTevralWAV", "About &Tevral WAV", "", Route::Own},
+    {"ToolsCheckforUpdates", "&Check for Updates...", "", Route::Own},
+};
+
+constexpr MenuDef kMenus[] = {
+    {"FileMenu", "&File", kFile},
+    {"EditMenu", "&Edit", kEdit},
+    {"ViewMenu", "&View", kView},
+    {"ToolsMenu", "&Tools", kTools},
+};
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+// The focused text field, when one has the focus.
+QWidget* focusedTextField() {
+  QWidget* f = QApplication::focusWidget();
+  if (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+QKeySequence Window1::menuShortcut(std::string_view text) {
+  if (text.empty()) return {};
+  // The key is the last character; the words before it name the modifiers.
+  const QString t = qs(text);
+  const QChar key = t.back();
+  int mods = 0;
+  for (const QString& word : t.left(t.size() - 1).split('+', Qt::SkipEmptyParts)) {
+    if (word == "Cmd") mods |= Qt::CTRL;
+    else if (word == "Shift") mods |= Qt::SHIFT;
+    else if (word == "Option") mods |= Qt::ALT;
+  }
+  int code = 0;
+  if (key == '+') code = Qt::Key_Plus;
+  else if (key == '-') code = Qt::Key_Minus;
+  else code = key.toUpper().unicode();
+  return QKeySequence(QKeyCombination::fromCombined(mods | code));
+}
+
+void Window1::createMenus() {
+  // A main window carries the bar above its content; until then the bar is
+  // kept aside and its items answer to their shortcuts through the window.
+  auto* main = qobject_cast<QMainWindow*>(static_cast<QWidget*>(this));
+  menuBar_ = main ? main->menuBar() : new QMenuBar(this);
+  if (!main) menuBar_->hide();
+  const int emptyBar = main ? menuBar_->sizeHint().height() : 0;
+  for (const MenuDef& m : kMenus) {
+    QMenu* menu = menuBar_->addMenu(qs(m.caption));
+    menu->setObjectName(qs(m.name));
+    for (const MenuRow& row : m.rows) {
+      QAction* a = row.caption == "-" ? menu->addSeparator() : menu->addAction(qs(row.caption));
+      a->setObjectName(qs(row.name));
+      if (row.caption == "-") continue;
+      a->setShortcut(menuShortcut(row.shortcut));
+      // Without Alt/Ctrl/Shift fallbacks a shortcut of the bar is bound to this window.
+      a->setShortcutContext(Qt::WindowShortcut);
+      addAction(a);
+      switch (row.route) {
+        case Route::Key:
+          connect(a, &QAction::triggered, this, [this, c = std::string(row.command)] { keycommands(c); });
+          break;
+        case Route::Direct:
+          connect(a, &QAction::triggered, this, [this, c = std::string(row.command)] { ProcessKeyCommand(c); });
+          break;
+        case Route::Own:
+          connect(a, &QAction::triggered, this, [this, n = std::string(row.name)] { runMenuHandler(n); });
+          break;
+        case Route::TextEdit:
+          connect(a, &QAction::triggered, this, [slot = std::string(row.command)] {
+            if (QWidget* f = focusedTextField()) QMetaObject::invokeMethod(f, slot.c_str());
+          });
+          break;
+        case Route::Quit:
+          a->setMenuRole(QAction::QuitRole);
+          connect(a, &QAction::triggered, this, [this] { close(); });
+          break;
+        case Route::None: break;
+      }
+    }
+  }
+  // The content area keeps its size below the filled bar.
+  if (main) resize(width(), height() + menuBar_->sizeHint().height() - emptyBar);
+  // The text-editing items serve the focused text field and stand aside
+  // otherwise, so that their keys reach the window's own key commands.
+  // (It holds the bar, not the window: focus also moves while the window is
+  // being torn down.)
+  auto followFocus = [bar = QPointer<QMenuBar>(menuBar_)] {
+    if (!bar) return;
+    const bool text = focusedTextField() != nullptr;
+    for (const MenuDef& m : kMenus)
+      for (const MenuRow& row : m.rows)
+        if (row.route == Route::TextEdit)
+          if (auto* a = bar->findChild<QAction*>(qs(row.name))) a->setEnabled(text);
+  };
+  connect(qApp, &QApplication::focusChanged, menuBar_, followFocus);
+  followFocus();
+  updateMenuItems();
+  // Services are installed right after the window is built; look again then.
+  QTimer::singleShot(0, this, [this] { updateMenuItems(); });
+  for (QMenu* menu : menuBar_->findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToShow, this, [this] { updateMenuItems(); });
+  // Save As asks for its path through the save hook; without a window of
+  // its own it asks with a file dialog.
+  auto& save = ::Window1::saveHooks();
+  if (!save.chooseSaveFile) {
+    save.chooseSaveFile = [](const std::string& filter, const std::string& name) -> std::optional<std::string> {
+      const QString dir = QFileInfo(QString::fromStdString(wavedit::S().LongFilename)).absolutePath();
+      const QString p = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
+                                                     QDir(dir).filePath(QString::fromStdString(name)),
+                                                     QString::fromStdString(filter));
+      if (p.isEmpty()) return std::nullopt;
+      return p.toStdString();
+    };
+  }
+}
+
+QAction* Window1::menuItem(std::string_view name) const {
+  if (!menuBar_) return nullptr;
+  return menuBar_->findChild<QAction*>(qs(name));
+}
+
+void Window1::updateMenuItems() {
+  // Items whose window another part of the program provides are usable once
+  // that part has installed it.
+  const std::pair<std::string_view, bool> serviced[] = {
+      {"ToolsShowfileheaderforcurrentfile", bool(services.showHeaderListing)},
+      {"ToolsRenameRootkey", bool(services.showBatch)},
+      {"ToolsPreferencessettings", bool(services.showPrefs)},
+      {"ToolsCheckforUpdates", bool(services.checkForUpdate)},
+  };
+  for (const auto& [name, on] : serviced)
+    if (QAction* a = menuItem(name)) a->setEnabled(on);
+}
+
+bool Window1::runMenuHandler(const std::string& name) {
+  // Nothing starts under a long command that pumps events.
+  if (busy()) return true;
+  if (name == "FileSaveas") return _FileSaveas_Action();
+  if (name == "ViewShowhidefilelist") return _ViewShowhidefilelist_Action();
+  if (name == "ViewShowhelp") return _ViewShowhelp_Action();
+  if (name == "ToolsHelp") return _ToolsHelp_Action();
+  if (name == "FileAboutTevralWAV") return _FileAboutTevralWAV_Action();
+  if (name == "ToolsShowfileheaderforcurrentfile") return _ToolsShowfileheaderforcurrentfile_Action();
+  if (name == "ToolsRenameRootkey") return _ToolsRenameRootkey_Action();
+  if (name == "ToolsOpenfolderinmacOSFinder") return _ToolsOpenfolderinmacOSFinder_Action();
+  if (name == "ToolsPreferencessettings") return _ToolsPreferencessettings_Action();
+  if (name == "ToolsCheckforUpdates") return _ToolsCheckforUpdates_Action();
+  return false;
+}
+
+// ---- handlers of their own ------------------------------------------------------
+
+bool Window1::_FileSaveas_Action() {
+  BusyScope busy;
+  ::Window1::ExportFile();
+  return true;
+}
+
+bool Window1::_ViewShowhidefilelist_Action() {
+  setValue("DisclosureTriangle1", !value("DisclosureTriangle1"));
+  // Setting the triangle in code runs no handler: show or hide the list here.
+  DisclosureTriangle1_Action();
+  return true;
+}
+
+bool Window1::_ViewShowhelp_Action() {
+  setNumber("PagePanel1", number("PagePanel1") == 2 ? 0 : 2);
+  return true;
+}
+
+bool Window1::_ToolsHelp_Action() { return _ViewShowhelp_Action(); }
+
+bool Window1::_FileAboutTevralWAV_Action() {
+  if (number("PagePanel1") == 3) {
+    setNumber("PagePanel1", 0);
+  } else {
+    setNumber("PagePanel1", 3);
+    setText("StaticText9", appNameAndVersion());
+  }
+  return true;
+}
+
+bool Window1::_ToolsShowfileheaderforcurrentfile_Action() {
+  const std::string path = wavedit::S().LongFilename;
+  if (trimmed(path).empty() || !services.showHeaderListing) return true;
+  const QFileInfo item(QString::fromStdString(path));
+  if (item.isDir() || !item.exists()) return true;
+  const QFileInfo parent(item.absolutePath());
+  if (!parent.isReadable()) return true;
+  services.showHeaderListing(item.absoluteFilePath().toStdString());
+  return true;
+}
+
+bool Window1::_ToolsOpenfolderinmacOSFinder_Action() {
+  const std::string path = wavedit::S().LongFilename;
+  if (trimmed(path).empty()) return true;
+  const QFileInfo item(QString::fromStdString(path));
+  if (item.isDir()) return true;
+  const QFileInfo parent(item.absolutePath());
+  if (!parent.exists() || !parent.isDir()) return true;
+  const QUrl url = QUrl::fromLocalFile(parent.absoluteFilePath());
+  if (services.openUrl) services.openUrl(url);
+  else QDesktopServices::openUrl(url);
+  return true;
+}
+
+bool Window1::_ToolsPreferencessettings_Action() {
+  if (services.showPrefs) services.showPrefs();
+  return true;
+}
+
+bool Window1::_ToolsCheckforUpdates_Action() {
+  if (services.checkForUpdate)
+    services.checkForUpdate("Tevral WAV", App::Version().toStdString(), ::wndwUpdateMe::VersionFileAddress());
+  return true;
+}
+
+bool Window1::_ToolsRenameRootkey_Action() {
+  if (!services.showBatch) return true;
+  const std::optional<std::string> listFolder = services.fileListFolder ? services.fileListFolder() : std::nullopt;
+  const int64_t rows = services.fileListRows ? services.fileListRows() : 0;
+  auto handOver = [this] {
+    tevral::App().bolShowFileList = value("DisclosureTriangle1");
+    if (value("DisclosureTriangle1")) {
+      setValue("DisclosureTriangle1", false);
+      DisclosureTriangle1_Action();
+    }
+    if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Multiple);
+    hide();
+  };
+  if (!listFolder || rows < 1) {
+    services.showBatch("", "");
+    handOver();
+    return true;
+  }
+  ueberpruefeobsave();
+  auto* timer = dynamic_cast<Timer*>(find("Timer2"));
+  if (timer) timer->setMode(TimerMode::Off);
+  const std::string loaded = wavedit::S().LongFilename;
+  const QString target = QString::fromStdString(trimmed(loaded).empty() ? *listFolder : loaded);
+  const QFileInfo item(target);
+  std::string folder, opened;
+  if (!target.isEmpty() && item.isDir()) {
+    folder = item.absoluteFilePath().toStdString();
+  } else {
+    const QFileInfo parent(item.absolutePath());
+    if (target.isEmpty() || !parent.exists() || !parent.isDir()) {
+      if (timer) timer->setMode(TimerMode::Multiple);
+      return true;
+    }
+    folder = parent.absoluteFilePath().toStdString();
+    opened = wavedit::S().ShortFilename;
+  }
+  services.showBatch(folder, opened);
+  handOver();
+  return true;
+}
+
+}  // namespace tevral::gui

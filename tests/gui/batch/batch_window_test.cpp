@@ -1,0 +1,451 @@
+// The batch window driven as a user drives it: real controls, QTest key and
+// mouse events, and the files in a fixture folder read back afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <map>
+
+#include "../../core/batch/batch_support.h"
+#include "core/app/settings.h"
+#include "core/filelist/read_both.h"
+#include "core/notenames/rootkey_name_conv.h"
+#include "fake_editor.h"
+#include "gui/batch/dlg_new_vennor.h"
+#include "gui/controls/control_window.h"
+#include "qt_app.h"
+
+namespace tevral::gui {
+namespace {
+
+using namespace tevral::test;
+
+// The seam as the program has it: window-qualified names reach the open
+// windows' controls; questions are answered from a queue.
+struct WindowEditor : FakeEditor {
+  std::string text(ControlId id) const override {
+    Control* c = resolveControl(id);
+    return c ? c->text() : std::string();
+  }
+  bool value(ControlId id) const override {
+    Control* c = resolveControl(id);
+    return c && c->value();
+  }
+  bool enabled(ControlId id) const override {
+    Control* c = resolveControl(id);
+    return c && c->enabled();
+  }
+};
+
+Bytes loopedWav(int32_t key, uint32_t seed) {
+  return riffFile({fmtChunk(1, 1, 44100, 16), {"data", patternBytes(400, seed), {}, true, 0},
+                   {"smpl", smplBody(key, {{40, 99, 0}}), {}, true, 0}});
+}
+Bytes plainWav(uint32_t seed) { return simpleWav(1, 44100, 16, patternBytes(400, seed)); }
+
+class BatchWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qtApp();
+    prev = setEditor(&ed);
+    tevral::ResetApp();
+    tevral::App().boolC4isSixty = true;
+    RootkeyNameConv::FillNoteListAtStart(true);
+    readBoth::resetState();
+    dlgNewVennor::closeHook() = [this](const dlgNewVennor::CloseReport& r) { closed.push_back(r); };
+  }
+  void TearDown() override {
+    if (auto* w = dlgNewVennor::Existing()) w->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dlgNewVennor::closeHook() = nullptr;
+    dlgNewVennor::configureSampleCD() = nullptr;
+    setEditor(prev);
+    RootkeyNameConv::ResetState();
+  }
+
+  dlgNewVennor& open() {
+    ShowBatchWindow(folder.dir());
+    return dlgNewVennor::Get();
+  }
+  template <class T>
+  T& c(const char* name) {
+    return dlgNewVennor::Get().control<T>(name);
+  }
+  std::vector<std::pair<std::string, std::string>> rows(const char* listName) {
+    auto& l = c<Listbox>(listName);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int r = 0; r < l.ListCount(); ++r) out.emplace_back(l.Cell(r, 0), l.Cell(r, 1));
+    return out;
+  }
+  void click(QAbstractButton& b) { QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(6, b.height() / 2)); }
+  void typeInto(TextField& f, const QString& text, bool clear = false) {
+    f.setFocus();
+    if (clear) {
+      f.selectAll();
+      QTest::keyClick(&f, Qt::Key_Backspace);
+    } else {
+      f.end(false);
+    }
+    QTest::keyClicks(&f, text);
+  }
+
+  WindowEditor ed;
+  Editor* prev = nullptr;
+  FixtureFolder folder;
+  std::vector<dlgNewVennor::CloseReport> closed;
+};
+
+using P = std::pair<std::string, std::string>;
+
+TEST_F(BatchWindow, ControlsFollowTheTables) {
+  dlgNewVennor& w = dlgNewVennor::Get();
+  const char* names[] = {
+      "GroupBox1", "listBoxOldFiles", "GroupBox2", "btn_ImportHeader", "btn_ReadFromFileName",
+      "btn_ReadEndOfFileName", "btn_Autonumber", "StaticText1", "edfldAutoStart", "StaticText2",
+      "edfldAutoIncrement", "StaticText7", "txtMarkSectionFileName", "LittleArrows4", "LittleArrows5",
+      "btn_ImportSessionFiles", "StaticText8", "btn_SampleCDMode", "PushButton1", "GroupBox3", "listBoxNewFiles",
+      "Separator1", "GroupBox4", "StaticText3", "txtInsertBeforeFileName", "txtCropNCharsLeft", "StaticText4",
+      "chkAddRootKeyToFileName", "rdoRKNumber", "rdoRKName", "StaticText5", "txtCropNCharsRight", "StaticText6",
+      "txtSeparatorRK", "LittleArrows1", "LittleArrows2", "StaticText9", "txtReplaceThis", "txtReplaceThat",
+      "StaticText10", "GroupBox5", "chkBoxFadeIn", "chkTruncateAtLoopEnd", "Canvas11", "txtFadeInSamples",
+      "btnLinOrLogXFade", "LittleArrows3", "chkBoxOptimzeFileStructure", "chkBoxReduceChunks", "btn_Action",
+      "Separator2", "statusZeileRK", "ProgressBar1", "Separator3", "btn_Cancel", "edtSearchMask", "StaticText11",
+      "txtCurrentDirDisplay"};
+  const auto& all = w.directory().all();
+  ASSERT_EQ(all.size(), std::size(names));
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->name, names[i]) << i;
+
+  struct Kinded {
+    const char* name;
+    Kind kind;
+    const char* parent;
+  } kinds[] = {{"listBoxOldFiles", Kind::Listbox, "GroupBox1"},   {"btn_SampleCDMode", Kind::RadioButton, "GroupBox2"},
+               {"LittleArrows4", Kind::UpDownArrows, "GroupBox2"}, {"PushButton1", Kind::PushButton, "GroupBox2"},
+               {"rdoRKName", Kind::RadioButton, "GroupBox4"},      {"btnLinOrLogXFade", Kind::BevelButton, "GroupBox5"},
+               {"ProgressBar1", Kind::ProgressBar, ""},            {"Canvas11", Kind::Canvas, "GroupBox5"},
+               {"edtSearchMask", Kind::TextField, ""},             {"Separator3", Kind::Separator, ""}};
+  for (const auto& k : kinds) {
+    Control* ctl = w.find(k.name);
+    ASSERT_TRUE(ctl) << k.name;
+    EXPECT_EQ(ctl->kind(), k.kind) << k.name;
+    EXPECT_EQ(ctl->parentName, k.parent) << k.name;
+  }
+  EXPECT_EQ(w.windowTitle(), "Rename / Root key");
+  EXPECT_EQ(w.minimumSize(), QSize(800, 548));
+  EXPECT_EQ(w.maximumSize(), QSize(2000, 1200));
+  EXPECT_TRUE(c<RadioButton>("btn_ImportHeader").value());
+  EXPECT_TRUE(c<RadioButton>("rdoRKNumber").value());
+  EXPECT_EQ(c<TextField>("edfldAutoStart").text(), "36");
+  EXPECT_EQ(c<TextField>("edfldAutoIncrement").text(), "4");
+  EXPECT_EQ(c<TextField>("txtSeparatorRK").text(), "_");
+  EXPECT_EQ(c<TextField>("txtFadeInSamples").text(), "10");
+  EXPECT_FALSE(c<CheckBox>("chkBoxReduceChunks").enabled());
+  EXPECT_TRUE(c<PushButton>("btn_Action").isDefaultButton());
+  EXPECT_TRUE(c<PushButton>("btn_Cancel").isCancelButton());
+  EXPECT_EQ(c<ProgressBar>("ProgressBar1").Maximum(), 100);
+  EXPECT_EQ(c<Listbox>("listBoxNewFiles").toolTipTitle(), " File list (results)");
+  EXPECT_EQ(c<Listbox>("listBoxOldFiles").headerItem()->text(0), "File name");
+  EXPECT_EQ(c<Listbox>("listBoxOldFiles").headerItem()->text(1), "Key");
+  EXPECT_EQ(c<CheckBox>("chkBoxOptimzeFileStructure").text(), "Optimize structure, SMPL/INST after DATA");
+}
+
+TEST_F(BatchWindow, GeometryFollowsTheLocks) {
+  dlgNewVennor& w = dlgNewVennor::Get();
+  w.show();
+  auto geo = [&](const char* n) { return w.find(n)->widget()->geometry(); };
+  auto inWindow = [&](const char* n) {
+    QWidget* wd = w.find(n)->widget();
+    return QRect(wd->mapTo(&w, QPoint(0, 0)), wd->size());
+  };
+  EXPECT_EQ(inWindow("listBoxOldFiles"), QRect(17, 45, 257, 300));
+  EXPECT_EQ(inWindow("btn_Action"), QRect(623, 498, 163, 22));
+  EXPECT_EQ(inWindow("txtCropNCharsRight"), QRect(394, 423, 50, 22));
+  w.resize(1000, 548);
+  QApplication::processEvents();
+  EXPECT_EQ(geo("listBoxOldFiles").width(), 257);
+  EXPECT_EQ(geo("listBoxNewFiles").width(), 488);
+  EXPECT_EQ(geo("GroupBox3").width(), 496);
+  EXPECT_EQ(geo("Separator1").width(), 973);
+  w.resize(800, 648);
+  QApplication::processEvents();
+  EXPECT_EQ(geo("listBoxOldFiles").height(), 400);
+  EXPECT_EQ(geo("listBoxNewFiles").height(), 400);
+  EXPECT_EQ(geo("GroupBox1").height(), 429);
+  EXPECT_EQ(inWindow("Separator1").top(), 457);
+  EXPECT_EQ(inWindow("btn_Action").top(), 598);
+  w.resize(500, 300);
+  EXPECT_EQ(w.size(), QSize(800, 548));
+}
+
+TEST_F(BatchWindow, CountFieldsTakeDigitsOnly) {
+  folder.write("a.wav", plainWav(1));
+  open();
+  for (const char* name : {"edfldAutoStart", "edfldAutoIncrement", "txtCropNCharsLeft", "txtCropNCharsRight"}) {
+    auto& f = c<TextField>(name);
+    const std::string before = f.text();
+    typeInto(f, "a-. x");
+    EXPECT_EQ(f.text(), before) << name;
+    typeInto(f, "7");
+    // Leading zeros go at the rebuild: the field shows the number in use.
+    EXPECT_EQ(f.text(), std::to_string(std::stoll(before + "7"))) << name;
+    QTest::keyClick(&f, Qt::Key_Left);
+    QTest::keyClick(&f, Qt::Key_Backspace);
+    QTest::keyClick(&f, Qt::Key_Delete);
+    // Everything gone: the rebuild shows the number in use.
+    if (before.size() == 1) EXPECT_EQ(f.text(), "0") << name;
+  }
+  // Separator and replace fields take any key.
+  typeInto(c<TextField>("txtReplaceThis"), "a-. x");
+  EXPECT_EQ(c<TextField>("txtReplaceThis").text(), "a-. x");
+  EXPECT_TRUE(dlgNewVennor::DigitFilter(KeyPress{QString(QChar(30))}));  // up arrow
+  EXPECT_FALSE(dlgNewVennor::DigitFilter(KeyPress{QString(QChar(127))}));
+}
+
+TEST_F(BatchWindow, OptionsShowInTheResultListAsTheyChange) {
+  folder.write("Piano_C3.wav", loopedWav(60, 1));
+  folder.write("Piano_D3.wav", plainWav(2));
+  folder.write("Strings_E3.wav", loopedWav(200, 3));
+  dlgNewVennor& w = open();
+  EXPECT_EQ(w.strFolderOfFiles, folder.dir());
+  EXPECT_EQ(c<Label>("txtCurrentDirDisplay").text(), folder.dir());
+  EXPECT_TRUE(w.windowTitle().endsWith("Rename / Root key (C4=60) "));
+  EXPECT_EQ(rows("listBoxOldFiles"), (std::vector<P>{{"Piano_C3.wav", "60 (C4)"}, {"Piano_D3.wav", ""},
+                                                    {"Strings_E3.wav", "200 ()"}}));
+  EXPECT_EQ(rows("listBoxNewFiles"), (std::vector<P>{{"Piano_C3.wav", "60 (C4)"}, {"Piano_D3.wav", ""},
+                                                    {"Strings_E3.wav", ""}}));
+  EXPECT_EQ(c<ProgressBar>("ProgressBar1").Maximum(), 12);
+  EXPECT_EQ(c<TextField>("txtMarkSectionFileName").text(), "Piano_C3.wav");
+
+  click(c<RadioButton>("btn_ReadEndOfFileName"));
+  EXPECT_EQ(rows("listBoxNewFiles")[1], P("Piano_D3.wav", "50 (D3)"));
+
+  click(c<RadioButton>("btn_Autonumber"));
+  typeInto(c<TextField>("edfldAutoStart"), "0", false);  // "360"
+  EXPECT_EQ(rows("listBoxNewFiles")[0].second, "");
+  typeInto(c<TextField>("edfldAutoStart"), "48", true);
+  EXPECT_EQ(rows("listBoxNewFiles")[2].second, "56 (G#3)");
+  QTest::mouseClick(c<UpDownArrows>("LittleArrows5").upButton(), Qt::LeftButton);
+  EXPECT_EQ(c<TextField>("edfldAutoIncrement").text(), "5");
+  EXPECT_EQ(rows("listBoxNewFiles")[2].second, "58 (A#3)");
+
+  // Typing a separator ticks "Add root key to file name".
+  typeInto(c<TextField>("txtSeparatorRK"), "-", true);
+  EXPECT_TRUE(c<CheckBox>("chkAddRootKeyToFileName").value());
+  EXPECT_EQ(rows("listBoxNewFiles")[0].first, "Piano_C3-48.wav");
+  click(c<RadioButton>("rdoRKName"));
+  EXPECT_EQ(rows("listBoxNewFiles")[1].first, "Piano_D3-F3.wav");
+
+  typeInto(c<TextField>("txtReplaceThis"), "piano_");
+  typeInto(c<TextField>("txtReplaceThat"), "Pno ");
+  EXPECT_EQ(rows("listBoxNewFiles")[0].first, "Pno C3-C3.wav");
+  QTest::mouseClick(c<UpDownArrows>("LittleArrows1").upButton(), Qt::LeftButton);
+  EXPECT_EQ(rows("listBoxNewFiles")[0].first, "Pno C-C3.wav");
+
+  // The mask narrows both lists and renumbers the files.
+  typeInto(c<TextField>("edtSearchMask"), "STR");
+  EXPECT_EQ(rows("listBoxOldFiles"), (std::vector<P>{{"Strings_E3.wav", "200 ()"}}));
+  EXPECT_EQ(rows("listBoxNewFiles"), (std::vector<P>{{"Strings_E-C3.wav", "48 (C3)"}}));
+  EXPECT_EQ(c<TextField>("txtMarkSectionFileName").text(), "Strings_E3.wav");
+}
+
+TEST_F(BatchWindow, MarkedSectionGivesTheKeys) {
+  folder.write("Piano_C3.wav", plainWav(1));
+  folder.write("Piano_E3.wav", plainWav(2));
+  open();
+  click(c<RadioButton>("btn_ReadFromFileName"));
+  auto& mark = c<TextField>("txtMarkSectionFileName");
+  mark.setSelection(6, 2);
+  EXPECT_EQ(dlgNewVennor::Get().buffer.intNameselStart, 7);
+  EXPECT_EQ(dlgNewVennor::Get().buffer.intNameselLength, 2);
+  EXPECT_EQ(rows("listBoxNewFiles")[1].second, "52 (E3)");
+  mark.setCursorPosition(4);
+  EXPECT_EQ(rows("listBoxNewFiles")[0].second, "");
+}
+
+TEST_F(BatchWindow, OkRunsTheBatchAndEveryFileLandsOnDisk) {
+  folder.write("Horn_1.wav", loopedWav(60, 1));
+  folder.write("Horn_2.wav", loopedWav(60, 2));
+  folder.write("Horn_3.wav", plainWav(3));
+  const auto before = folder.contents();
+  open();
+  click(c<RadioButton>("btn_Autonumber"));
+  click(c<CheckBox>("chkAddRootKeyToFileName"));
+  click(c<CheckBox>("chkBoxFadeIn"));
+  click(c<CheckBox>("chkBoxOptimzeFileStructure"));
+  EXPECT_TRUE(c<CheckBox>("chkBoxReduceChunks").enabled());
+  click(c<PushButton>("btn_Action"));
+
+  EXPECT_FALSE(dlgNewVennor::Existing() && dlgNewVennor::Existing()->isVisible());
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_TRUE(closed[0].processing);
+  EXPECT_TRUE(ed.questions.empty());
+  const auto after = folder.contents();
+  const char* names[] = {"Horn_1_36.wav", "Horn_2_40.wav", "Horn_3_44.wav"};
+  ASSERT_EQ(after.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(after.count(names[i]));
+    const Bytes& b = after.at(names[i]);
+    EXPECT_EQ(unityNoteOf(b), 36 + 4 * i);
+    const Bytes& old = before.at("Horn_" + std::to_string(i + 1) + ".wav");
+    const size_t d0 = dataOffsetOf(old), d1 = dataOffsetOf(b);
+    EXPECT_EQ(s16At(b, d1), 0);  // faded in from silence
+    EXPECT_TRUE(std::equal(old.begin() + long(d0 + 20), old.begin() + long(d0 + 400), b.begin() + long(d1 + 20)));
+    if (auto v = sndfileView(folder.path(names[i]))) EXPECT_EQ(v->frames, 200);
+  }
+}
+
+TEST_F(BatchWindow, ConflictingNamesAreRefusedAndNothingIsTouched) {
+  folder.write("a.wav", plainWav(1));
+  folder.write("b.wav", plainWav(2));
+  const auto before = folder.contents();
+  open();
+  typeInto(c<TextField>("txtReplaceThis"), "a");
+  typeInto(c<TextField>("txtReplaceThat"), "b");
+  ed.answers.push_back(Answer::Ok);
+  click(c<PushButton>("btn_Action"));
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text,
+            "Sorry, renaming of files is not possible with current settings! Some filenames conflict with each other, "
+            "please correct your settings and try again!! No contents have been changed!");
+  EXPECT_TRUE(dlgNewVennor::Get().isVisible());
+  EXPECT_EQ(c<PushButton>("btn_Action").text(), "OK");
+  EXPECT_EQ(folder.contents(), before);
+}
+
+TEST_F(BatchWindow, SessionFilesAreOfferedAndPreset) {
+  folder.write("inst_36_4_001.wav", plainWav(1));
+  folder.write("inst_36_4_002.wav", plainWav(2));
+  folder.write("inst_36_4_003.wav", plainWav(3));
+  ed.answers.push_back(Answer::Yes);
+  open();
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].title, "Do you want to import these files as sample session?");
+  EXPECT_EQ(c<TextField>("txtInsertBeforeFileName").text(), "inst");
+  EXPECT_EQ(c<TextField>("txtCropNCharsRight").text(), "17");
+  EXPECT_TRUE(c<CheckBox>("chkAddRootKeyToFileName").value());
+  EXPECT_TRUE(c<RadioButton>("btn_ImportSessionFiles").value());
+  EXPECT_FALSE(c<PushButton>("btn_Action").isDefaultButton());
+  EXPECT_EQ(rows("listBoxNewFiles"), (std::vector<P>{{"inst_36.wav", "36 (C2)"}, {"inst_40.wav", "40 (E2)"},
+                                                    {"inst_44.wav", "44 (G#2)"}}));
+}
+
+TEST_F(BatchWindow, AnsweringNoLeavesTheOptions) {
+  folder.write("inst_36_4_001.wav", plainWav(1));
+  ed.answers.push_back(Answer::No);
+  open();
+  EXPECT_EQ(ed.questions.size(), 1u);
+  EXPECT_TRUE(c<RadioButton>("btn_ImportHeader").value());
+  EXPECT_EQ(rows("listBoxNewFiles")[0].first, "inst_36_4_001.wav");
+}
+
+TEST_F(BatchWindow, CancelDuringARunStopsBetweenFiles) {
+  for (int i = 0; i < 40; ++i) folder.write("s" + std::to_string(100 + i) + ".wav", plainWav(uint32_t(i + 1)));
+  const auto before = folder.contents();
+  open();
+  typeInto(c<TextField>("txtInsertBeforeFileName"), "x");
+  // Cancel is pressed while the run pumps events after its first file.
+  QTimer::singleShot(0, [this] {
+    EXPECT_TRUE(dlgNewVennor::Get().running());
+    EXPECT_FALSE(c<PushButton>("btn_Action").enabled());
+    EXPECT_EQ(c<PushButton>("btn_Action").text(), "Processing...");
+    EXPECT_FALSE(c<TextField>("edtSearchMask").isEnabled());
+    EXPECT_FALSE(c<TextField>("txtInsertBeforeFileName").isEnabled());
+    click(c<PushButton>("btn_Cancel"));
+  });
+  click(c<PushButton>("btn_Action"));
+  const auto after = folder.contents();
+  ASSERT_EQ(after.size(), 40u);
+  int renamed = 0;
+  for (const auto& [name, bytes] : before) {
+    const bool underOld = after.count(name), underNew = after.count("x" + name);
+    ASSERT_NE(underOld, underNew) << name;
+    EXPECT_EQ(after.at(underOld ? name : "x" + name), bytes) << name;
+    renamed += underNew;
+  }
+  EXPECT_GE(renamed, 1);
+  EXPECT_LT(renamed, 40);
+}
+
+TEST_F(BatchWindow, OpeningSettingsAndTheWindowLimits) {
+  tevral::App().intAddSamplesAfterLoopEnd = 1;
+  tevral::App().bolReduceChunks = true;
+  tevral::App().boolSchreibeSMPLBeforeDATA = true;
+  dlgNewVennor& w = dlgNewVennor::Get();
+  auto& truncate = c<CheckBox>("chkTruncateAtLoopEnd");
+  EXPECT_EQ(truncate.text(), "Truncate not possible with current preferences");
+  EXPECT_FALSE(truncate.enabled());
+  EXPECT_TRUE(c<CheckBox>("chkBoxReduceChunks").value());
+  EXPECT_EQ(c<CheckBox>("chkBoxOptimzeFileStructure").text(), "Optimize structure, SMPL/INST before DATA");
+  EXPECT_FALSE(w.fnc_SetPathToFiles(folder.dir() + "missing"));
+  EXPECT_EQ(w.strFolderOfFiles, "");
+  folder.write("f.wav", plainWav(1));
+  EXPECT_TRUE(w.fnc_SetPathToFiles(folder.path("f.wav")));
+  EXPECT_EQ(w.strFolderOfFiles, folder.dir());
+  // OK with no listed file closes the window at once.
+  click(c<PushButton>("btn_Action"));
+  EXPECT_EQ(closed.size(), 1u);
+}
+
+TEST_F(BatchWindow, SampleCdKeysComeFromTheConfirmedList) {
+  folder.write("a.wav", plainWav(1));
+  folder.write("b.wav", plainWav(2));
+  std::string shown;
+  int64_t expected = -1;
+  dlgNewVennor::configureSampleCD() = [&](dlgNewVennor&, const std::string& keys, int64_t n) {
+    shown = keys;
+    expected = n;
+  };
+  dlgNewVennor& w = open();
+  click(c<PushButton>("PushButton1"));
+  EXPECT_EQ(expected, 2);
+  EXPECT_EQ(shown, "");
+  w.SampleCDConfirmed("  c4 200 ");
+  EXPECT_TRUE(c<RadioButton>("btn_SampleCDMode").value());
+  EXPECT_EQ(rows("listBoxNewFiles"), (std::vector<P>{{"a.wav", "60 (C4)"}, {"b.wav", "200 ()"}}));
+  // The key above 127 is refused on disk and reported; the other is written.
+  ed.answers.push_back(Answer::Ok);
+  click(c<PushButton>("btn_Action"));
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text, "Error writing root key to file  b.wav\r\n");
+  EXPECT_EQ(unityNoteOf(folder.read("a.wav")), 60);
+  EXPECT_EQ(unityNoteOf(folder.read("b.wav")), -1);
+}
+
+TEST_F(BatchWindow, ReadOnlyFilesAreLeftOutWithOneMessage) {
+  folder.write("a.wav", plainWav(1));
+  folder.write("b.wav", plainWav(2));
+  folder.write("c.wav", plainWav(3));
+  ::chmod(folder.path("b.wav").c_str(), 0444);
+  ::chmod(folder.path("c.wav").c_str(), 0444);
+  ed.answers.push_back(Answer::Ok);
+  open();
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text,
+            "Read only files are not imported, you can't edit those files! Please check your file list!");
+  EXPECT_EQ(rows("listBoxOldFiles"), (std::vector<P>{{"a.wav", ""}}));
+}
+
+// Closing tells the main window under which name its file now is.
+TEST_F(BatchWindow, TheEditorsFileIsFollowedThroughARename) {
+  folder.write("a.wav", plainWav(1));
+  folder.write("b.wav", plainWav(2));
+  ShowBatchWindow(folder.path("a.wav"), "a.wav");
+  EXPECT_EQ(dlgNewVennor::Get().strGeoffneteDatei, "a.wav");
+  typeInto(c<TextField>("txtInsertBeforeFileName"), "new ");
+  click(c<PushButton>("btn_Action"));
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].editorFile, "new a.wav");
+  EXPECT_EQ(closed[0].folder, folder.dir());
+  EXPECT_FALSE(closed[0].processing);
+  EXPECT_TRUE(folder.exists("new a.wav"));
+  EXPECT_TRUE(folder.exists("new b.wav"));
+}
+
+}  // namespace
+}  // namespace tevral::gui

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/app/file_types.h"
+#include "core/filelist/read_both.h"
+#include "core/notenames/rootkey_name_conv.h"
+#include "gui/batch/samplecd_window.h"
+#include "qt_app.h"
+#include "wav_fixture.h"
+
+namespace tevral::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The controls of the batch window the key list window reads and sets.
+constexpr ControlRow kBatchRows[] = {
+    {.name = "btn_SampleCDMode", .kind = Kind::RadioButton, .rect = {10, 10, 100, 20}, .caption = "Sample CD"},
+    {.name = "listBoxOldFiles", .kind = Kind::Listbox, .rect = {10, 40, 300, 200}, .columns = 2,
+     .headings = "File name\tKey", .columnWidths = "75%,25%"},
+    {.name = "listBoxNewFiles", .kind = Kind::Listbox, .rect = {320, 40, 300, 200}, .columns = 2,
+     .headings = "File name\tKey", .columnWidths = "75%,25%"},
+};
+
+class FakeBatch : public QWidget, public ControlWindow {
+ public:
+  using ControlWindow::find;
+  FakeBatch() : QWidget(nullptr), ControlWindow("dlgNewVennor", *this) {
+    build(kBatchRows);
+    sampleCdBatchLink().setSampleCDString = [this](const std::string& s) { strSampleCDString = s; };
+    sampleCdBatchLink().fnc_UpdateNewFileList = [this] {
+      ++updates;
+      modeWhenUpdated = find("btn_SampleCDMode")->value();
+    };
+  }
+  ~FakeBatch() override { sampleCdBatchLink() = {}; }
+  Listbox& list(const char* name) { return control<Listbox>(name); }
+  std::string strSampleCDString = "old list";
+  int updates = 0;
+  bool modeWhenUpdated = false;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+class SampleCdWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApp();
+    FileTypes::_Initialize();
+    RootkeyNameConv::ResetState();
+    RootkeyNameConv::FillNoteListAtStart(true);
+    dir = fs::temp_directory_path() / ("samplecd_gui_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dlgSampleCD::Report() = [this](QWidget*, const std::string& m) { reports.push_back(m); };
+  }
+  void TearDown() override {
+    if (auto* w = dlgSampleCD::Open()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dlgSampleCD::OpenDialog() = nullptr;
+    dlgSampleCD::SaveDialog() = nullptr;
+    RootkeyNameConv::ResetState();
+    fs::remove_all(dir);
+  }
+  static dlgSampleCD& window() {
+    dlgSampleCD& w = dlgSampleCD::Get();
+    QApplication::setActiveWindow(&w);
+    return w;
+  }
+  static void click(dlgSampleCD& w, const char* name) {
+    QTest::mouseClick(w.find(name)->widget(), Qt::LeftButton);
+  }
+  static std::string text(dlgSampleCD& w, const char* name) { return w.find(name)->text(); }
+  static QWidget* edit(dlgSampleCD& w) { return w.find("EditField1")->widget(); }
+  static void drop(dlgSampleCD& w, const std::vector<fs::path>& files) {
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const auto& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+    mime->setUrls(urls);
+    QWidget* vp = static_cast<QPlainTextEdit*>(edit(w))->viewport();
+    // A drop reaches only the widget that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &enter);
+    QDropEvent ev(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &ev);
+    delete mime;
+  }
+
+  fs::path dir;
+  std::vector<std::string> reports;
+};
+
+TEST_F(SampleCdWindow, OpensWithAnEmptyCounterAndTheFocusInTheText) {
+  dlgSampleCD& w = window();
+  EXPECT_EQ(w.windowTitle(), "Sample CD Mode");
+  EXPECT_EQ(w.size(), QSize(608, 370));
+  EXPECT_EQ(text(w, "txtCounting"), "(0 / 0)");
+  auto& bar = w.control<ProgressBar>("ProgressBar1");
+  EXPECT_EQ(bar.Maximum(), 100);
+  EXPECT_EQ(bar.number(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), edit(w));
+  EXPECT_EQ(w.find("PushButton7")->toolTipText(), w.find("PushButton8")->toolTipText());
+  EXPECT_TRUE(w.control<PushButton>("PushButton1").isDefaultButton());
+  const QRect area(QPoint(0, 0), w.size());
+  const auto& all = w.directory().all();
+  ASSERT_EQ(all.size(), 12u);
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_TRUE(area.contains(all[i]->widget()->geometry())) << all[i]->name;
+    for (size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(all[i]->widget()->geometry().intersects(all[j]->widget()->geometry()))
+          << all[i]->name << " / " << all[j]->name;
+  }
+}
+
+TEST_F(SampleCdWindow, TypingCountsKeysAndKeepsOneLine) {
+  dlgSampleCD& w = window();
+  w.SetMaxFiles(12);
+  w.PruefeBeschrifte();
+  EXPECT_EQ(text(w, "txtCounting"), "(0 / 12)");
+  QTest::keyClicks(edit(w), "60 61");
+  QTest::keyClick(edit(w), Qt::Key_Return);
+  QTest::keyClicks(edit(w), " c#4");
+  EXPECT_EQ(w.keyText(), "60 61 c#4") << "Return never reaches the text";
+  EXPECT_EQ(text(w, "txtCounting"), "(3 / 12)");
+  EXPECT_EQ(w.control<ProgressBar>("ProgressBar1").Maximum(), 12);
+  EXPECT_EQ(w.control<ProgressBar>("ProgressBar1").number(), 3);
+  // A text set by a button counts at once.
+  click(w, "PushButton2");
+  EXPECT_EQ(w.keyText(), "");
+  EXPECT_EQ(text(w, "txtCounting"), "(0 / 12)");
+  // No files: nothing counts and the bar keeps its last maximum.
+  w.setKeyText("60 61");
+  w.SetMaxFiles(0);
+  w.PruefeBeschrifte();
+  EXPECT_EQ(text(w, "txtCounting"), "(0 / 0)");
+  EXPECT_EQ(w.control<ProgressBar>("ProgressBar1").Maximum(), 12);
+}
+
+TEST_F(SampleCdWindow, ConvertButtonsFollowTheConvention) {
+  dlgSampleCD& w = window();
+  w.setKeyText(" c3 Eb4  xyz 200 ");
+  click(w, "PushButton5");
+  EXPECT_EQ(w.keyText(), "48 63  xyz 200");
+  click(w, "PushButton6");
+  EXPECT_EQ(w.keyText(), "C3 D#4  xyz 200");
+  RootkeyNameConv::FillNoteListAtStart(false);
+  click(w, "PushButton5");
+  EXPECT_EQ(w.keyText(), "60 75  xyz 200");
+}
+
+TEST_F(SampleCdWindow, SaveAndLoadThroughTheDialogs) {
+  dlgSampleCD& w = window();
+  const fs::path file = dir / "Names.txt";
+  QString chosen = QString::fromStdString(file.string());
+  dlgSampleCD::SaveDialog() = [&](QWidget*) { return chosen; };
+  dlgSampleCD::OpenDialog() = [&](QWidget*) { return chosen; };
+
+  w.setKeyText("c3 d3 Gér\xC3\xA9 ");
+  click(w, "PushButton4");
+  EXPECT_EQ(slurp(file), "c3 d3 G\xE9r\xE9 ");
+  click(w, "PushButton2");
+  click(w, "PushButton3");
+  EXPECT_EQ(w.keyText(), "c3 d3 Gér\xC3\xA9 ");
+  EXPECT_TRUE(reports.empty());
+
+  // A character the file cannot hold: said so, and the old file stays.
+  w.setKeyText("c4 \xE2\x99\xAF");
+  click(w, "PushButton4");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("\xE2\x99\xAF"), std::string::npos) << reports[0];
+  EXPECT_EQ(slurp(file), "c3 d3 G\xE9r\xE9 ");
+
+  // Cancel in either dialog changes nothing.
+  chosen.clear();
+  click(w, "PushButton3");
+  EXPECT_EQ(w.keyText(), "c4 \xE2\x99\xAF");
+  click(w, "PushButton4");
+  EXPECT_EQ(slurp(file), "c3 d3 G\xE9r\xE9 ");
+
+  // A file that cannot be read is reported and the text stays.
+  chosen = QString::fromStdString((dir / "missing.txt").string());
+  click(w, "PushButton3");
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_EQ(w.keyText(), "c4 \xE2\x99\xAF");
+}
+
+TEST_F(SampleCdWindow, DroppedFilesJoinWithOneBlank) {
+  dlgSampleCD& w = window();
+  spit(dir / "a.txt", "60 61\n");
+  spit(dir / "b.txt", "62 63");
+  spit(dir / "c.wav", "RIFF");
+  w.setKeyText("59");
+  drop(w, {dir / "a.txt", dir / "c.wav", dir / "b.txt"});
+  EXPECT_EQ(w.keyText(), "59 60 61 62 63");
+  w.SetMaxFiles(5);
+  w.PruefeBeschrifte();
+  EXPECT_EQ(text(w, "txtCounting"), "(5 / 5)");
+  drop(w, {dir / "c.wav"});
+  EXPECT_EQ(w.keyText(), "59 60 61 62 63") << "no text file, no change";
+}
+
+// A folder of three WAV files, the middle one without a root key, listed
+// the way the batch window lists them.
+TEST_F(SampleCdWindow, KeysFromTheFileListKeepTheirRows) {
+  FakeBatch batch;
+  using tevral::test::simpleWav;
+  using tevral::test::smplBody;
+  const tevral::test::Bytes pcm = tevral::test::patternBytes(64);
+  const std::vector<std::pair<std::string, tevral::test::Bytes>> files = {
+      {"a.wav", simpleWav(1, 44100, 16, pcm, {{"smpl", smplBody(60, {{0, 0, 10, 20}})}})},
+      {"b.wav", simpleWav(1, 44100, 16, pcm)},
+      {"c.wav", simpleWav(1, 44100, 16, pcm, {{"smpl", smplBody(62, {{0, 0, 10, 20}})}})},
+  };
+  auto& old = batch.list("listBoxOldFiles");
+  for (const auto& [name, bytes] : files) {
+    spit(dir / name, std::string(bytes.begin(), bytes.end()));
+    readBoth::GetBothFromFile((dir / name).string());
+    const int64_t key = readBoth::state().intRootKey;
+    std::string cell;
+    if (key >= 0)
+      cell = std::to_string(key) + " (" + [&] {
+        std::string n = RootkeyNameConv::NoteNr2NoteName(key);
+        for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return n;
+      }() + ")";
+    old.AddRow(std::vector<std::string>{name, cell});
+  }
+  ASSERT_EQ(old.Cell(1, 1), "") << "the fixture's middle file has no key";
+
+  dlgSampleCD& w = window();
+  w.setKeyText("to be replaced");
+  click(w, "PushButton7");
+  EXPECT_EQ(w.keyText(), "60 - 62") << "the third file keeps its own key";
+
+  batch.list("listBoxNewFiles").AddRow(std::vector<std::string>{"x.wav", "200 ()"});
+  click(w, "PushButton8");
+  EXPECT_EQ(w.keyText(), "200");
+}
+
+TEST_F(SampleCdWindow, OkHandsTheTrimmedListToTheBatchWindow) {
+  FakeBatch batch;
+  dlgSampleCD& w = window();
+  w.setKeyText("  60  62 ");
+  click(w, "PushButton1");
+  EXPECT_EQ(batch.strSampleCDString, "60  62");
+  EXPECT_TRUE(batch.find("btn_SampleCDMode")->value());
+  EXPECT_EQ(batch.updates, 1);
+  EXPECT_TRUE(batch.modeWhenUpdated) << "the rebuild sees the Sample CD mode";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(dlgSampleCD::Open(), nullptr);
+}
+
+TEST_F(SampleCdWindow, WithTheBatchWindowClosedTheButtonsLeaveEverythingAlone) {
+  {
+    FakeBatch batch;  // open once, so its names are known
+  }
+  dlgSampleCD& w = window();
+  w.setKeyText("60 61");
+  click(w, "PushButton7");
+  click(w, "PushButton8");
+  EXPECT_EQ(w.keyText(), "60 61");
+  click(w, "PushButton1");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(dlgSampleCD::Open(), &w) << "the list stays where the user can still save it";
+  EXPECT_EQ(openWindow("dlgNewVennor"), nullptr) << "no batch window is made for it";
+  EXPECT_EQ(w.keyText(), "60 61");
+}
+
+TEST_F(SampleCdWindow, CloseBoxHandsNothingOver) {
+  FakeBatch batch;
+  dlgSampleCD& w = window();
+  w.setKeyText("70 71");
+  w.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(batch.strSampleCDString, "old list");
+  EXPECT_EQ(batch.updates, 0);
+  EXPECT_NE(&window(), nullptr);
+  EXPECT_EQ(dlgSampleCD::Open()->keyText(), "") << "a new window starts empty";
+}
+
+}  // namespace
+}  // namespace tevral::gui

@@ -1,0 +1,621 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "../mainwindow/window_fixture.h"
+#include "core/filelist/file_list.h"
+#include "core/filelist/header_listing.h"
+#include "core/filelist/read_both.h"
+#include "core/playback/wav_play_module.h"
+#include "fake_sound.h"
+#include "gui/filelist/file_list_window.h"
+#include "gui/filelist/header_listing_window.h"
+
+using namespace tevral;
+using namespace tevral::gui;
+using tevral::test::wavBytes;
+using tevral::test::WindowTest;
+
+namespace {
+
+// smpl chunk: unity note and one loop with the given play count.
+QByteArray smplChunk(int note, int playCount, int loops = 1) {
+  QByteArray b("smpl");
+  auto u32 = [&](quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  u32(36 + 24 * loops);
+  for (quint32 v : {0u, 0u, 22675u, quint32(note), 0u, 0u, 0u, quint32(loops), 0u}) u32(v);
+  for (int i = 0; i < loops; ++i)
+    for (quint32 v : {0u, 0u, 2u, 20u, 0u, quint32(playCount)}) u32(v);
+  return b;
+}
+
+struct ListTest : WindowTest {
+  dlgFileList* list = nullptr;
+  std::vector<QString> trashed;
+  bool trashWorks = true;
+  std::vector<std::pair<QString, QString>> launched;
+  bool launchWorks = true;
+  int quitCalls = 0;
+  std::vector<QString> opened;
+  std::map<std::string, QString, std::less<>> siblings;
+  bool wasModifiedAtQuit = false;
+
+  ListTest() {
+    readBoth::resetState();
+    readBoth::state().UseCache = true;  // as the start-up leaves it
+    list = &InstallFileList(*w);
+    list->platform.moveToTrash = [this](const QString& p) {
+      trashed.push_back(p);
+      return trashWorks && QFile::remove(p);
+    };
+    list->platform.findSibling = [this](std::string_view s) -> std::optional<QString> {
+      auto it = siblings.find(s);
+      if (it == siblings.end()) return std::nullopt;
+      return it->second;
+    };
+    list->platform.launch = [this](const QString& program, const QString& arg) {
+      launched.push_back({program, arg});
+      return launchWorks;
+    };
+    list->platform.openFolder = [this](const QString& f) { opened.push_back(f); };
+    list->platform.quit = [this] {
+      ++quitCalls;
+      wasModifiedAtQuit = W1().wasveraendert;
+    };
+  }
+  ~ListTest() {
+    w.reset();  // takes the list with it
+    readBoth::resetState();
+  }
+  std::string folder() const { return dir.path().toStdString(); }
+  void show(const std::string& f) {
+    list->pathtofiles = f;
+    list->RefreshList();
+  }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->rowCount(); ++i) out.push_back(list->cellText(i, c));
+    return out;
+  }
+  int rowOf(const std::string& text) const {
+    for (int i = 0; i < list->rowCount(); ++i)
+      if (list->cellText(i, 0) == text) return i;
+    return -1;
+  }
+  // Clicks as the user does: the list reports the change of its selection.
+  void select(const std::string& text) {
+    QTreeWidget& l = list->ListBox1();
+    list->show();
+    const int r = rowOf(text);
+    ASSERT_GE(r, 0) << text;
+    QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.visualItemRect(l.topLevelItem(r)).center());
+    ASSERT_EQ(list->selectedText(), text);
+  }
+  // Command-click on the selected row empties the selection.
+  void deselect() {
+    QTreeWidget& l = list->ListBox1();
+    list->show();
+    const int r = rowOf(list->selectedText());
+    ASSERT_GE(r, 0);
+    QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, l.visualItemRect(l.topLevelItem(r)).center());
+    ASSERT_EQ(list->selectedText(), "");
+  }
+  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&list->ListBox1(), Qt::Key(k), m); }
+};
+
+TEST(FileListWindow, RowsOfAFixtureFolder) {
+  ListTest t;
+  t.write("loop.wav", wavBytes(1, 16, 100, 44100, smplChunk(61, 0)));
+  t.write("once.wav", wavBytes(1, 16, 100, 44100, smplChunk(60, 1)));
+  t.write("plain.wav", wavBytes(2, 16, 3000));
+  const std::string locked = t.write("locked.wav", wavBytes(1, 8, 10));
+  ::chmod(locked.c_str(), 0444);
+  t.write("notes.txt", wavBytes(1, 8, 10));
+  t.write("broken.wav", QByteArray("RIFF\xff\xff\xff\xffWAVEdata\xff\xff\xff\x7f", 20));
+  QDir(t.dir.path()).mkdir("sub.wav");
+  App().boolC4isSixty = true;
+
+  t.show(t.folder());
+  dlgFileList& l = *t.list;
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"broken.wav", "locked.wav - read only!", "loop.wav", "once.wav",
+                                                  "plain.wav"}));
+  EXPECT_EQ(t.column(1), (std::vector<std::string>{"No", "No", "Active", "Deactive", "No"}));
+  EXPECT_EQ(t.column(2)[2], "61 (C#4)");
+  EXPECT_EQ(t.column(2)[4], "");
+  EXPECT_EQ(t.column(3)[4], "11.76 kBytes");
+  EXPECT_EQ(l.intGeloopteFiles, 1);
+  EXPECT_EQ(l.intNichtGeloopteFiles, 4);
+  EXPECT_TRUE(l.FilesGelooptStatusBar().isVisibleTo(&l));
+  EXPECT_EQ(l.FilesGelooptStatusBar().maximum(), 5);
+  EXPECT_EQ(l.FilesGelooptStatusBar().number(), 1);
+  int64_t total = 0;
+  for (const char* n : {"broken.wav", "locked.wav", "loop.wav", "once.wav", "plain.wav"})
+    total += QFileInfo(t.dir.filePath(n)).size();
+  EXPECT_EQ(l.StaticText1().text(), "5 files; " + filelist::DisplayFileSize(total));
+  EXPECT_EQ(l.windowTitle().toStdString(), "File List (1/5)");
+  EXPECT_TRUE(l.ListBox1().isEnabled());
+  // The locked row is italic and red in every column; the others black.
+  QTreeWidgetItem* lockedRow = l.ListBox1().topLevelItem(1);
+  EXPECT_TRUE(l.cellItalic(1));
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(lockedRow->foreground(c).color(), QColor(255, 0, 0));
+  EXPECT_FALSE(l.cellItalic(2));
+  EXPECT_EQ(l.ListBox1().topLevelItem(2)->foreground(0).color(), QColor(0, 0, 0));
+}
+
+TEST(FileListWindow, EmptyFolderAndNoFolder) {
+  ListTest t;
+  dlgFileList& l = *t.list;
+  l.RefreshList();  // no folder: nothing happens
+  EXPECT_EQ(l.windowTitle(), QStringLiteral("File list"));
+  EXPECT_EQ(l.StaticText1().text(), "");
+  QDir(t.dir.path()).mkdir("only");
+  t.show(t.folder());
+  EXPECT_EQ(l.rowCount(), 0);
+  EXPECT_TRUE(l.ListBox1().isEnabled());
+  EXPECT_FALSE(l.FilesGelooptStatusBar().isVisibleTo(&l));
+  EXPECT_EQ(l.FilesGelooptStatusBar().maximum(), 100);
+  EXPECT_EQ(l.StaticText1().text(), "0 files; 0 Bytes");
+  EXPECT_EQ(l.windowTitle(), QStringLiteral("File List (1/0)"));
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+  EXPECT_FALSE(t.w->waitDisplayShown());
+}
+
+TEST(FileListWindow, RowsAreSortedByTheFileColumn) {
+  ListTest t;
+  for (const char* n : {"c.wav", "a.wav", "B.wav", "b.wav", "a0.wav"}) t.write(n, wavBytes(1, 8, 10));
+  t.show(t.folder());
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"B.wav", "a.wav", "a0.wav", "b.wav", "c.wav"}));
+  EXPECT_EQ(t.list->ListBox1().SortColumn(), 0);
+}
+
+TEST(FileListWindow, SecondScanOfAnUnchangedFolderReadsNoFile) {
+  ListTest t;
+  for (int i = 0; i < 30; ++i) t.write(QString("f%1.wav").arg(i), wavBytes(1, 16, 50, 44100, smplChunk(40 + i, 0)));
+  t.show(t.folder());
+  const int64_t opened = readBoth::state().filesOpened;
+  EXPECT_EQ(opened, 30);
+  const auto keys = t.column(2);
+  t.list->RefreshList();
+  EXPECT_EQ(readBoth::state().filesOpened, opened);
+  EXPECT_EQ(t.column(2), keys);
+}
+
+TEST(FileListWindow, KeysNotMeantForTheListGoToTheMainWindow) {
+  ListTest t;
+  std::vector<QString> forwarded;
+  t.w->services.keycommands = [&](const KeyPress& k) { forwarded.push_back(k.key); };
+  t.write("a.wav", wavBytes(1, 8, 10));
+  t.show(t.folder());
+  t.key(Qt::Key_S);  // no row selected: nothing is forwarded
+  EXPECT_TRUE(forwarded.empty());
+  t.select("a.wav");
+  t.key(Qt::Key_S);
+  t.key(Qt::Key_Down);
+  t.key(Qt::Key_0);
+  ASSERT_EQ(forwarded.size(), 2u);
+  EXPECT_EQ(forwarded[0], QStringLiteral("s"));
+  EXPECT_EQ(forwarded[1], QString(QChar(31)));
+  // The window's own keys: code 204 rescans, the rest goes on too.
+  forwarded.clear();
+  t.list->AboutBtn().setFocus();
+  QTest::keyClick(&t.list->AboutBtn(), Qt::Key_E);
+  EXPECT_EQ(forwarded.size(), 1u);
+  t.write("b.wav", wavBytes(1, 8, 10));
+  EXPECT_TRUE(t.list->Event_KeyDown(KeyPress{QString(QChar(204))}));
+  EXPECT_EQ(t.list->rowCount(), 2);
+  EXPECT_EQ(forwarded.size(), 1u);
+}
+
+TEST(FileListWindow, ReturnLoadsAndMarksTheRowShiftReturnLists) {
+  ListTest t;
+  const std::string a = t.write("a.wav", wavBytes(1, 16, 100));
+  t.write("b.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.select("b.wav");
+  t.key(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(wavedit::S().LongFilename, "");
+  ASSERT_NE(dlgFileInfo::current(), nullptr);
+  EXPECT_EQ(dlgFileInfo::current()->windowTitle(), QStringLiteral("b.wav"));
+  dlgFileInfo::current()->close();
+  t.select("a.wav");
+  t.key(Qt::Key_Return);
+  EXPECT_EQ(wavedit::S().LongFilename, a);
+  EXPECT_TRUE(t.list->cellBold(t.rowOf("a.wav")));
+  EXPECT_FALSE(t.list->cellBold(t.rowOf("b.wav")));
+  EXPECT_EQ(t.list->windowTitle(), QStringLiteral("File List (1/2)"));
+  // Unticking Auto Refresh rescans at once and drops the bold row.
+  t.list->show();
+  QTest::mouseClick(&t.list->chkAutoRefresh(), Qt::LeftButton, {}, QPoint(5, 10));
+  EXPECT_FALSE(t.list->chkAutoRefresh().isChecked());
+  EXPECT_FALSE(t.list->cellBold(t.rowOf("a.wav")));
+  EXPECT_EQ(t.list->windowTitle(), QStringLiteral("File List (1/2)"));
+}
+
+TEST(FileListWindow, DoubleClickLoadsTheRowUnderThePointer) {
+  ListTest t;
+  t.write("a.wav", wavBytes(1, 16, 100));
+  const std::string b = t.write("b.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.list->show();
+  QTreeWidget& l = t.list->ListBox1();
+  const QRect r = l.visualItemRect(l.topLevelItem(1));
+  QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_TRUE(t.list->btnInfoDlgFileList().isVisible());
+  // With Shift only the header listing opens.
+  QTest::mouseDClick(l.viewport(), Qt::LeftButton, Qt::ShiftModifier, r.center());
+  EXPECT_EQ(wavedit::S().LongFilename, "");
+  ASSERT_NE(dlgFileInfo::current(), nullptr);
+  EXPECT_EQ(dlgFileInfo::current()->windowTitle(), QStringLiteral("b.wav"));
+  dlgFileInfo::current()->close();
+  QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(wavedit::S().LongFilename, b);
+  // An emptied selection hides Info again.
+  t.select("b.wav");
+  t.deselect();
+  EXPECT_FALSE(t.list->btnInfoDlgFileList().isVisible());
+}
+
+TEST(FileListWindow, SpacePlaysFromDiskAndZeroStops) {
+  ListTest t;
+  auto clock = std::make_shared<test::FakeClock>();
+  auto out = std::make_shared<test::FakeSoundOutput>(clock);
+  wavPlayModule::SetSoundOutput(out);
+  t.write("a b - read only!.wav", wavBytes(1, 16, 100));
+  const std::string odd = t.write("\xce\xb1\xce\xb2 \xe2\x82\xac.wav", wavBytes(1, 16, 200));
+  ::chmod(odd.c_str(), 0444);
+  t.show(t.folder());
+  t.select("\xce\xb1\xce\xb2 \xe2\x82\xac.wav - read only!");
+  t.w->ZeitMaximal = 5;
+  t.key(Qt::Key_Space);
+  EXPECT_TRUE(t.list->esspieltwas);
+  EXPECT_EQ(t.w->ZeitMaximal, 0);
+  // The name outside any code page still names the file.
+  ASSERT_EQ(out->played.size(), 1u);
+  EXPECT_EQ(out->played.back()->audioBytes(), 400);
+  t.key(Qt::Key_0);
+  EXPECT_FALSE(t.list->esspieltwas);
+  EXPECT_EQ(wavPlayModule::S().NSSoundPointerInstanz, nullptr);
+  // Auto Play plays a newly selected row.
+  t.list->chekboxAutoPlay().setChecked(true);
+  t.select("a b - read only!.wav");
+  ASSERT_EQ(out->played.size(), 2u);
+  EXPECT_EQ(out->played.back()->audioBytes(), 200);
+  t.deselect();
+  EXPECT_FALSE(t.list->esspieltwas);
+  wavPlayModule::ResetModuleForTests();
+}
+
+TEST(FileListWindow, BackspaceAsksThenTrashesOrSaysItCouldNot) {
+  ListTest t;
+  const std::string a = t.write("a.wav", wavBytes(1, 8, 10));
+  t.write("b.wav", wavBytes(1, 8, 10));
+  t.show(t.folder());
+  t.select("a.wav");
+  t.answers = {Answer::No};
+  t.key(Qt::Key_Backspace);
+  ASSERT_EQ(t.questions.size(), 1u);
+  EXPECT_EQ(t.questions[0].text, "Move this file to trash?");
+  EXPECT_EQ(t.questions[0].kind, Question::Kind::YesNo);
+  EXPECT_TRUE(t.trashed.empty());
+  EXPECT_EQ(t.list->rowCount(), 2);
+
+  t.trashWorks = false;
+  t.answers = {Answer::Yes, Answer::Ok};
+  t.key(Qt::Key_Delete);
+  ASSERT_EQ(t.questions.size(), 3u);
+  EXPECT_EQ(t.questions[2].text, "Sorry, moving to trash is not possible!");
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(a)));
+  EXPECT_EQ(t.list->rowCount(), 2);
+
+  t.trashWorks = true;
+  t.select("a.wav");
+  t.answers = {Answer::Yes};
+  t.key(Qt::Key_Backspace);
+  ASSERT_EQ(t.trashed.size(), 2u);
+  EXPECT_EQ(t.trashed.back().toStdString(), a);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(a)));
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"b.wav"}));
+}
+
+TEST(FileListWindow, NextAndPreviousFollowTheExactLoadedFile) {
+  ListTest t;
+  for (const char* n : {"A.wav", "a.wav", "b.wav"}) t.write(n, wavBytes(1, 16, 100));
+  const std::string dir = t.folder() + "/";
+  t.list->chkAutoRefresh().setChecked(false);
+  t.list->leglosliesein(dir + "A.wav");
+  ASSERT_EQ(t.column(0), (std::vector<std::string>{"A.wav", "a.wav", "b.wav"}));
+  t.list->LoadNextFile();
+  EXPECT_EQ(wavedit::S().LongFilename, dir + "a.wav");  // not taken for A.wav's row
+  t.list->LoadNextFile();
+  EXPECT_EQ(wavedit::S().LongFilename, dir + "b.wav");
+  t.list->LoadNextFile();  // held at the last row
+  EXPECT_EQ(wavedit::S().LongFilename, dir + "b.wav");
+  t.list->LoadPrevFile();
+  EXPECT_EQ(wavedit::S().LongFilename, dir + "a.wav");
+  t.list->LoadPrevFile();
+  t.list->LoadPrevFile();  // held at row 0
+  EXPECT_EQ(wavedit::S().LongFilename, dir + "A.wav");
+  // A loaded file that is not listed: the last row found stands.
+  t.list->currentlyselected = 7;
+  wavedit::S().LongFilename = "/elsewhere/a.wav";
+  t.list->LoadPrevFile();
+  EXPECT_EQ(wavedit::S().LongFilename, dir + "b.wav");
+}
+
+TEST(FileListWindow, HandOffStartsTheSiblingWithOneArgumentThenQuits) {
+  ListTest t;
+  const std::string a = t.write("it's \"a\" $x.wav", wavBytes(1, 16, 100));
+  t.write("b.wav", wavBytes(1, 16, 100));
+  const std::string app = t.write("quenby-app", "#!/bin/sh\n");
+  t.show(t.folder());
+  t.list->toQuenby_Action();  // not configured: nothing at all
+  EXPECT_TRUE(t.launched.empty());
+  t.siblings[std::string(gui::Window1::kQuenbyBundleId)] = QString::fromStdString(app);
+  t.siblings[std::string(gui::Window1::kMarlithBundleId)] = QString::fromStdString(app);
+
+  ASSERT_TRUE(t.w->einlesen(t.folder() + "/b.wav"));
+  W1().wasveraendert = true;
+  // The chosen row's file is gone: nothing is handed over and the document
+  // keeps its unsaved state.
+  t.select("it's \"a\" $x.wav");
+  QFile::rename(QString::fromStdString(a), QString::fromStdString(a + ".moved"));
+  t.answers = {Answer::No};
+  t.list->toQuenby_Action();
+  EXPECT_TRUE(t.launched.empty());
+  EXPECT_TRUE(W1().wasveraendert);
+  EXPECT_EQ(t.quitCalls, 0);
+  QFile::rename(QString::fromStdString(a + ".moved"), QString::fromStdString(a));
+
+  // A launch that fails keeps the program and the document as they are.
+  t.launchWorks = false;
+  t.answers = {Answer::No};
+  t.list->toQuenby_Action();
+  ASSERT_EQ(t.launched.size(), 1u);
+  EXPECT_EQ(t.quitCalls, 0);
+  EXPECT_TRUE(W1().wasveraendert);
+
+  t.launchWorks = true;
+  t.answers = {Answer::No};
+  t.list->toQuenby_Action();
+  ASSERT_EQ(t.launched.size(), 2u);
+  EXPECT_EQ(t.launched.back().first.toStdString(), app);
+  EXPECT_EQ(t.launched.back().second.toStdString(), a);
+  EXPECT_EQ(t.quitCalls, 1);
+  EXPECT_FALSE(t.wasModifiedAtQuit);
+
+  // Marlith gets the folder, ending in one "/"; with no row selected the
+  // loaded file's name in the listed folder decides.
+  t.deselect();
+  t.list->toMarlith_Action();
+  ASSERT_EQ(t.launched.size(), 3u);
+  EXPECT_EQ(t.launched.back().second.toStdString(), t.folder() + "/");
+}
+
+TEST(FileListWindow, AboutHelpAndBrowse) {
+  ListTest t;
+  auto& panel = t.w->control<PagePanel>("PagePanel1");
+  panel.setNumber(1);
+  QTest::mouseClick(&t.list->AboutBtn(), Qt::LeftButton);
+  EXPECT_EQ(panel.number(), 3);
+  QTest::mouseClick(&t.list->PushButton1(), Qt::LeftButton);
+  EXPECT_EQ(panel.number(), 2);
+  QTest::mouseClick(&t.list->PushButton1(), Qt::LeftButton);
+  EXPECT_EQ(panel.number(), 0);
+  t.list->AboutBtn_Action();
+  t.list->AboutBtn_Action();
+  EXPECT_EQ(panel.number(), 0);
+
+  t.list->PushButton2_Action();  // nothing loaded
+  EXPECT_TRUE(t.opened.empty());
+  const std::string a = t.write("a.wav", wavBytes(1, 16, 100));
+  ASSERT_TRUE(t.w->einlesen(a));
+  QFile::remove(QString::fromStdString(a));  // the folder still opens
+  t.list->PushButton2_Action();
+  ASSERT_EQ(t.opened.size(), 1u);
+  EXPECT_EQ(t.opened[0], QFileInfo(t.dir.path()).absoluteFilePath());
+}
+
+TEST(FileListWindow, DockedUnderTheMainWindowAndFollowsItsMoves) {
+  ListTest t;
+  t.w->services.osVersion = [] { return std::string("10.15.7"); };
+  t.w->move(100, 50);
+  t.w->show();
+  t.w->setValue("DisclosureTriangle1", true);
+  t.w->DisclosureTriangle1_Action();
+  EXPECT_TRUE(t.list->isVisible());
+  const QRect g = t.w->geometry();
+  EXPECT_EQ(t.list->x(), g.left());
+  EXPECT_EQ(t.list->y(), g.top() + g.height() + 17);
+  EXPECT_EQ(t.list->width(), g.width());
+  const QPoint before = t.list->pos();
+  t.w->move(t.w->x() + 40, t.w->y() + 25);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(t.list->pos(), before + QPoint(40, 25));
+
+  // Closing the list collapses the triangle; the window lives on.
+  t.list->close();
+  EXPECT_FALSE(t.list->isVisible());
+  EXPECT_FALSE(t.w->value("DisclosureTriangle1"));
+  EXPECT_TRUE(HasFileList());
+}
+
+TEST(FileListWindow, ResizingKeepsTheControlsAnchored) {
+  ListTest t;
+  t.list->show();
+  t.list->resize(700, 100);
+  QWidget& about = t.list->AboutBtn();
+  EXPECT_EQ(about.geometry(), QRect(641, 57, 55, 22));
+  EXPECT_EQ(t.list->ListBox1().geometry(), QRect(0, 0, 701, 59));
+  EXPECT_EQ(t.list->toMarlith().geometry().left(), 225);
+  EXPECT_EQ(t.list->FilesGelooptStatusBar().geometry(), QRect(392, 84, 304, 12));
+  EXPECT_EQ(t.list->chkAutoRefresh().geometry().top(), 59);
+}
+
+TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
+  ListTest t;
+  // An INFO text that would be markup and a link if it were read as rich text.
+  QByteArray info("LIST");
+  QByteArray body("INFOICMT");
+  const QByteArray text("<b>bold</b> <a href=\"x\">link</a>");
+  for (int i = 0; i < 4; ++i) body.append(char(((text.size() + 1) >> (8 * i)) & 0xff));
+  body.append(text);
+  body.append('\0');
+  if (body.size() % 2) body.append('\0');
+  for (int i = 0; i < 4; ++i) info.append(char((body.size() >> (8 * i)) & 0xff));
+  info.append(body);
+  const std::string good = t.write("good one.wav", wavBytes(1, 16, 100, 44100, info));
+  EXPECT_TRUE(t.list->ShowDetailFileInfo(good, false));
+  dlgFileInfo* w = dlgFileInfo::current();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("good one.wav"));
+  EXPECT_EQ(w->StaticText1().text(), "");
+  EXPECT_TRUE(w->EditField1().toPlainText().contains(QString::fromLatin1(text)));
+  EXPECT_TRUE(w->EditField1().isReadOnly());
+  EXPECT_TRUE(w->EditField1().font().fixedPitch() || QFontInfo(w->EditField1().font()).fixedPitch());
+
+  QByteArray bad = wavBytes(1, 16, 100);
+  bad[4] = char(0x10);  // a RIFF size that disagrees with the file
+  const std::string corrupt = t.write("bad.wav", bad);
+  EXPECT_FALSE(t.list->ShowDetailFileInfo(corrupt, false));
+  EXPECT_EQ(dlgFileInfo::current(), w);  // the same window, refilled
+  EXPECT_EQ(w->StaticText1().text(), "File is corrupt!");
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
+
+  // Quiet: the window is left as it is.
+  EXPECT_TRUE(t.list->ShowDetailFileInfo(good, true));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
+  EXPECT_FALSE(t.list->ShowDetailFileInfo(t.folder() + "/missing.wav", false));
+
+  // OK closes it and gives the list the focus.
+  t.list->show();
+  t.list->activateWindow();
+  QTest::mouseClick(&w->PushButton1(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dlgFileInfo::current(), nullptr);
+}
+
+TEST(HeaderListingWindow, InfoButtonListsTheSelectedLockedRow) {
+  ListTest t;
+  const std::string locked = t.write("ro.wav", wavBytes(1, 16, 100));
+  ::chmod(locked.c_str(), 0444);
+  t.show(t.folder());
+  t.list->btnInfoDlgFileList_Action();  // no row: nothing
+  EXPECT_EQ(dlgFileInfo::current(), nullptr);
+  t.select("ro.wav - read only!");
+  t.list->btnInfoDlgFileList_Action();
+  ASSERT_NE(dlgFileInfo::current(), nullptr);
+  EXPECT_EQ(dlgFileInfo::current()->windowTitle(), QStringLiteral("ro.wav"));
+  EXPECT_TRUE(dlgFileInfo::current()->EditField1().toPlainText().contains(QStringLiteral("Read-Only")));
+  dlgFileInfo::current()->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeaderListingWindow, ALongListingArrivesWholeInPieces) {
+  ListTest t;
+  // Many cue points make a listing of many lines.
+  QByteArray cue("cue ");
+  const int points = 3000;
+  QByteArray body;
+  auto u32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  u32(body, points);
+  for (int i = 0; i < points; ++i)
+    for (quint32 v : {quint32(i), quint32(i), 0x61746164u, 0u, 0u, quint32(i)}) u32(body, v);
+  u32(cue, quint32(body.size()));
+  cue.append(body);
+  const std::string path = t.write("cues.wav", wavBytes(1, 16, 4000, 44100, cue));
+  const std::string want = headerlisting::ShowDetailFileInfo(path).text;
+  ASSERT_GT(want.size(), 100000u);
+  const size_t piece = dlgFileInfo::fillPiece;
+  dlgFileInfo::fillPiece = 4093;  // odd, so pieces end anywhere
+  t.list->ShowDetailFileInfo(path, false);
+  dlgFileInfo::fillPiece = piece;
+  ASSERT_NE(dlgFileInfo::current(), nullptr);
+  EXPECT_EQ(dlgFileInfo::current()->EditField1().toPlainText().toStdString(), want);
+  dlgFileInfo::current()->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileListWindow, DroppedFolderBecomesTheListFolder) {
+  ListTest t;
+  ASSERT_TRUE(t.w->einlesen(t.write("x.wav", wavBytes(1, 16, 100))));
+  QDir(t.dir.path()).mkdir("sub");
+  const std::string sub = t.dir.filePath("sub").toStdString();
+  t.write("sub/y.wav", wavBytes(1, 16, 100));
+  t.list->Event_DropObject({sub});
+  ASSERT_TRUE(t.list->pathtofiles.has_value());
+  EXPECT_EQ(*t.list->pathtofiles, sub);
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"y.wav"}));
+  EXPECT_EQ(wavedit::S().LongFilename, "");  // the document was closed
+  // A dropped WAV file is loaded and its folder listed.
+  const std::string x = t.folder() + "/x.wav";
+  t.list->Event_DropObject({x});
+  EXPECT_EQ(wavedit::S().LongFilename, x);
+  EXPECT_EQ(*t.list->pathtofiles, t.folder());
+  EXPECT_TRUE(t.list->cellBold(t.rowOf("x.wav")));
+}
+
+TEST(FileListWindow, RenameRootKeyHandsTheFolderToTheBatchWindow) {
+  ListTest t;
+  t.write("a.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.w->show();
+  t.list->btnRootkeyRegister_Action();  // no batch window yet: nothing is hidden
+  EXPECT_TRUE(t.w->isVisible());
+  std::vector<std::pair<std::string, std::string>> handed;
+  t.list->showBatch = [&](const std::string& f, const std::string& name) { handed.push_back({f, name}); };
+  ASSERT_TRUE(t.w->einlesen(t.folder() + "/a.wav"));
+  t.w->setValue("DisclosureTriangle1", true);
+  t.w->DisclosureTriangle1_Action();
+  QTest::mouseClick(&t.list->btnRootkeyRegister(), Qt::LeftButton);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].first, QFileInfo(t.dir.path()).absoluteFilePath().toStdString());
+  EXPECT_EQ(handed[0].second, "a.wav");
+  EXPECT_TRUE(App().bolShowFileList);
+  EXPECT_FALSE(t.w->value("DisclosureTriangle1"));
+  EXPECT_FALSE(t.list->isVisible());
+  EXPECT_FALSE(t.w->isVisible());
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileListWindow, StartUpListsTheLaunchFolderAndShowsTheList) {
+  ListTest t;
+  t.write("a.wav", wavBytes(1, 16, 100));
+  t.write("b.wav", wavBytes(1, 16, 100));
+  t.w->launch.item = t.folder();
+  App().bolShowFileList = true;
+  t.w->show();
+  t.w->Event_Open();
+  ASSERT_TRUE(t.list->pathtofiles.has_value());
+  EXPECT_EQ(t.column(0), (std::vector<std::string>{"a.wav", "b.wav"}));
+  EXPECT_TRUE(t.list->isVisible());
+  EXPECT_TRUE(t.list->chkAutoRefresh().isChecked());
+  // A save rescans the list while Auto Refresh is ticked.
+  t.write("c.wav", wavBytes(1, 16, 100));
+  ASSERT_TRUE(::Window1::saveHooks().RefreshList);
+  ::Window1::saveHooks().RefreshList();
+  EXPECT_EQ(t.list->rowCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/app/settings.h"
+#include "core/notenames/rootkey_name_conv.h"
+#include "gui/prefs/wndw_prefs.h"
+#include "qt_app.h"
+
+namespace tevral::gui {
+namespace {
+
+// Keeps every value and every write, so a test sees what reached the store.
+struct RecordingStore : SettingsStore {
+  std::map<std::string, std::string, std::less<>> values;
+  std::vector<std::string> writes;
+  std::optional<std::string> get(std::string_view key) const override {
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  void set(std::string_view key, std::string_view value) override {
+    values[std::string(key)] = std::string(value);
+    writes.emplace_back(key);
+  }
+};
+
+// Stands in for the main window's autosearch button.
+constexpr ControlRow kMainRows[] = {
+    {.name = "btnCTRLSHIFT", .kind = Kind::BevelButton, .rect = {10, 10, 26, 22}, .style = ButtonStyle::Toggle},
+};
+class FakeMain : public QWidget, public ControlWindow {
+ public:
+  using ControlWindow::find;
+  FakeMain() : QWidget(nullptr), ControlWindow("Window1", *this) { build(kMainRows); }
+};
+
+class PrefsWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApp();
+    ResetApp();
+    App().store = &store;
+    App().ReadRegistry();  // the start values of a first run
+    RootkeyNameConv::ResetState();
+  }
+  void TearDown() override {
+    if (auto* w = wndwPrefs::Open()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetApp();
+    RootkeyNameConv::ResetState();
+  }
+  wndwPrefs& open() {
+    wndwPrefs& w = wndwPrefs::Get();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return w;
+  }
+  static Control& c(wndwPrefs& w, const char* name) {
+    Control* found = w.find(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+  static std::string text(wndwPrefs& w, const char* name) { return c(w, name).text(); }
+  static long long num(wndwPrefs& w, const char* name) { return c(w, name).number(); }
+  static void click(wndwPrefs& w, const char* name) {
+    QWidget* wd = c(w, name).widget();
+    QTest::mouseClick(wd, Qt::LeftButton, {}, QPoint(8, wd->height() / 2));
+  }
+  static void key(wndwPrefs& w, const char* name, Qt::Key k) {
+    QWidget* wd = c(w, name).widget();
+    wd->setFocus();
+    QTest::keyClick(wd, k);
+  }
+  static bool gone() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return wndwPrefs::Open() == nullptr;
+  }
+
+  RecordingStore store;
+};
+
+TEST_F(PrefsWindow, FirstRunShowsTheStartValues) {
+  wndwPrefs& w = open();
+  EXPECT_EQ(w.windowTitle(), "Preferences / settings");
+  EXPECT_EQ(w.size(), QSize(490, 635));
+  EXPECT_EQ(text(w, "popMenuC360OrC460"), "C4 = 60");
+  for (auto [box, slider, label] : {std::tuple{"chkAddSamplesBeforeLoopStart", "sldAddBeforeStart", "lblTxtBeforeLoopStart"},
+                                    std::tuple{"chkAddSamplesAfterLoopEnd", "sldAddAfterEnd", "lblTxtAfterLoopEnd"}}) {
+    EXPECT_FALSE(c(w, box).value()) << box;
+    EXPECT_EQ(num(w, slider), 0) << slider;
+    EXPECT_FALSE(c(w, slider).enabled()) << slider;
+    EXPECT_EQ(text(w, label), "0 samples") << label;
+  }
+  EXPECT_EQ(num(w, "sldLoopedBufferTime"), 120);
+  EXPECT_EQ(text(w, "lblTxtLoopedBufferTime"), "120 seconds");
+  EXPECT_EQ(num(w, "sldLoopedPlayTime"), 0);
+  EXPECT_EQ(text(w, "lblTxtLoopedPlayTime"), "play complete");
+  // Built ticked, opened unticked: the settings say False.
+  for (auto box : {"chkAlwaysWriteInst", "chkWriteSMPLINSTBeforeDATA", "chkReduceChunks", "chkDisableAutoSearchButton"})
+    EXPECT_FALSE(c(w, box).value()) << box;
+  EXPECT_TRUE(store.writes.empty()) << "opening saves nothing";
+}
+
+struct OpenCase {
+  int64_t fill, buffer, loopOnly;
+  long long fillSlider;
+  const char* fillLabel;
+  long long bufferSlider;
+  int64_t bufferAfter;  // the setting once the window is open
+  long long loopSlider;
+  const char* loopLabel;
+};
+
+TEST_F(PrefsWindow, OpeningRaisesAndClampsWhatItShows) {
+  const OpenCase cases[] = {
+      {1, 121, 1, 1, "1 samples", 121, 121, 1, "1 seconds"},
+      {64, 300, 10, 64, "64 samples", 300, 300, 10, "10 seconds"},
+      {200, 900, 11, 64, "64 samples", 300, 900, 0, "play complete"},
+      {-5, 0, -3, 0, "0 samples", 120, 120, 0, "play complete"},
+      {0, 119, 0, 0, "0 samples", 120, 120, 0, "play complete"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.fill);
+    App().intAddSamplesBeforeLoopStart = k.fill;
+    App().intAddSamplesAfterLoopEnd = k.fill;
+    App().intMindestSekundenBeiPlay = k.buffer;
+    App().intLengthLoopPlay = k.loopOnly;
+    wndwPrefs& w = open();
+    for (auto [box, slider, label] : {std::tuple{"chkAddSamplesBeforeLoopStart", "sldAddBeforeStart", "lblTxtBeforeLoopStart"},
+                                      std::tuple{"chkAddSamplesAfterLoopEnd", "sldAddAfterEnd", "lblTxtAfterLoopEnd"}}) {
+      EXPECT_EQ(c(w, box).value(), k.fill > 0);
+      EXPECT_EQ(c(w, slider).enabled(), k.fill > 0);
+      EXPECT_EQ(num(w, slider), k.fillSlider);
+      EXPECT_EQ(text(w, label), k.fillLabel);
+    }
+    EXPECT_EQ(num(w, "sldLoopedBufferTime"), k.bufferSlider);
+    EXPECT_EQ(text(w, "lblTxtLoopedBufferTime"), std::to_string(k.bufferSlider) + " seconds");
+    EXPECT_EQ(num(w, "sldLoopedPlayTime"), k.loopSlider);
+    EXPECT_EQ(text(w, "lblTxtLoopedPlayTime"), k.loopLabel);
+    // Opening changes only a play time below its floor.
+    EXPECT_EQ(App().intMindestSekundenBeiPlay, k.bufferAfter);
+    EXPECT_EQ(App().intAddSamplesBeforeLoopStart, k.fill);
+    EXPECT_EQ(App().intLengthLoopPlay, k.loopOnly);
+    w.close();
+    ASSERT_TRUE(gone());
+  }
+}
+
+TEST_F(PrefsWindow, BooleansAndConventionShowTheSettings) {
+  App().boolC4isSixty = false;
+  App().bolAlwaysWriteINSTInfo = true;
+  App().boolSchreibeSMPLBeforeDATA = true;
+  App().bolReduceChunks = true;
+  App().bolDisableAutoSearchButton = true;
+  wndwPrefs& w = open();
+  EXPECT_EQ(text(w, "popMenuC360OrC460"), "C3 = 60");
+  for (auto box : {"chkAlwaysWriteInst", "chkWriteSMPLINSTBeforeDATA", "chkReduceChunks", "chkDisableAutoSearchButton"})
+    EXPECT_TRUE(c(w, box).value()) << box;
+}
+
+TEST_F(PrefsWindow, OkWritesTheChangedSettingsAndRebuildsTheNoteTable) {
+  App().WriteRegistry();
+  const auto before = store.values;
+  EXPECT_EQ(RootkeyNameConv::NoteNr2NoteName(60), "c4");
+  store.writes.clear();
+
+  FakeMain main;
+  main.show();
+  wndwPrefs& w = open();
+  key(w, "popMenuC360OrC460", Qt::Key_Down);  // C3 = 60
+  click(w, "chkAddSamplesAfterLoopEnd");
+  EXPECT_TRUE(c(w, "sldAddAfterEnd").enabled());
+  key(w, "sldAddAfterEnd", Qt::Key_Right);
+  key(w, "sldAddAfterEnd", Qt::Key_PageUp);
+  EXPECT_EQ(text(w, "lblTxtAfterLoopEnd"), "16 samples");
+  key(w, "sldLoopedBufferTime", Qt::Key_Right);
+  EXPECT_EQ(text(w, "lblTxtLoopedBufferTime"), "150 seconds");
+  key(w, "sldLoopedPlayTime", Qt::Key_Right);  // one step goes to the end
+  EXPECT_EQ(text(w, "lblTxtLoopedPlayTime"), "10 seconds");
+  click(w, "chkReduceChunks");
+  click(w, "chkDisableAutoSearchButton");
+  // Return presses "OK!", also with the focus on "Cancel".
+  key(w, "btnOK1", Qt::Key_Return);
+  ASSERT_TRUE(gone());
+
+  EXPECT_FALSE(App().boolC4isSixty);
+  EXPECT_EQ(RootkeyNameConv::NoteNr2NoteName(60), "c3") << "the note table follows at once";
+  EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr("c-2"), 0);
+
+  std::map<std::string, std::string> changed;
+  for (const auto& [k, v] : store.values)
+    if (before.at(k) != v) changed[k] = v;
+  const std::map<std::string, std::string> expected = {
+      {"c4is60rol", "0"},           {"addsamplesafterloopend", "16"}, {"loopbufferplaytimeseconds", "150"},
+      {"playlooponlylength", "10"}, {"reducechunks", "1"},            {"disableautosearchbutton", "1"},
+  };
+  EXPECT_EQ(changed, expected);
+  EXPECT_FALSE(main.find("btnCTRLSHIFT")->shown()) << "the autosearch button hides with the box ticked";
+}
+
+TEST_F(PrefsWindow, OkWithoutChangesStillSavesAndShowsTheButton) {
+  RootkeyNameConv::FillNoteListAtStart(true);
+  const auto table = RootkeyNameConv::state().notelist;
+  FakeMain main;
+  main.show();
+  main.find("btnCTRLSHIFT")->setShown(false);
+  wndwPrefs& w = open();
+  click(w, "btnOK");
+  ASSERT_TRUE(gone());
+  EXPECT_EQ(RootkeyNameConv::state().notelist, table) << "same convention: no rebuild";
+  EXPECT_EQ(store.values.at("c4is60rol"), "1");
+  EXPECT_EQ(store.values.at("loopbufferplaytimeseconds"), "120");
+  EXPECT_TRUE(main.find("btnCTRLSHIFT")->shown());
+}
+
+TEST_F(PrefsWindow, FillUpBoxesDecideWhatIsStored) {
+  App().intAddSamplesBeforeLoopStart = 24;
+  App().intAddSamplesAfterLoopEnd = 64;
+  wndwPrefs& w = open();
+  click(w, "chkAddSamplesBeforeLoopStart");  // off: slider back to 0 and disabled
+  EXPECT_EQ(num(w, "sldAddBeforeStart"), 0);
+  EXPECT_FALSE(c(w, "sldAddBeforeStart").enabled());
+  EXPECT_EQ(text(w, "lblTxtBeforeLoopStart"), "0 samples");
+  click(w, "chkAddSamplesBeforeLoopStart");  // on again, still at 0
+  EXPECT_TRUE(c(w, "sldAddBeforeStart").enabled());
+  click(w, "btnOK");
+  ASSERT_TRUE(gone());
+  EXPECT_EQ(App().intAddSamplesBeforeLoopStart, 0);
+  EXPECT_EQ(App().intAddSamplesAfterLoopEnd, 64);
+  EXPECT_EQ(store.values.at("addsamplesbeforeloopstart"), "0");
+
+  // Stored as 0, it opens unticked next time.
+  wndwPrefs& again = open();
+  EXPECT_FALSE(c(again, "chkAddSamplesBeforeLoopStart").value());
+}
+
+TEST_F(PrefsWindow, CancelAndEscapeChangeNothing) {
+  App().intLengthLoopPlay = 3;
+  FakeMain main;
+  main.show();
+  RootkeyNameConv::FillNoteListAtStart(true);
+  const auto table = RootkeyNameConv::state().notelist;
+  const AppSettings saved = App();
+  for (bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape);
+    wndwPrefs& w = open();
+    key(w, "popMenuC360OrC460", Qt::Key_Down);
+    click(w, "chkAddSamplesAfterLoopEnd");
+    click(w, "chkAlwaysWriteInst");
+    click(w, "chkDisableAutoSearchButton");
+    key(w, "sldLoopedBufferTime", Qt::Key_End);
+    key(w, "sldLoopedPlayTime", Qt::Key_Left);
+    EXPECT_EQ(text(w, "lblTxtLoopedPlayTime"), "play complete");
+    if (byEscape) key(w, "sldAddAfterEnd", Qt::Key_Escape);
+    else click(w, "btnOK1");
+    ASSERT_TRUE(gone());
+    EXPECT_TRUE(store.writes.empty());
+    EXPECT_EQ(App().boolC4isSixty, saved.boolC4isSixty);
+    EXPECT_EQ(App().intLengthLoopPlay, 3);
+    EXPECT_EQ(App().intMindestSekundenBeiPlay, saved.intMindestSekundenBeiPlay);
+    EXPECT_FALSE(App().bolDisableAutoSearchButton);
+    EXPECT_EQ(RootkeyNameConv::state().notelist, table);
+    EXPECT_TRUE(main.find("btnCTRLSHIFT")->shown());
+  }
+  wndwPrefs& w = open();
+  EXPECT_EQ(text(w, "lblTxtLoopedPlayTime"), "3 seconds") << "the next opening shows the stored values";
+}
+
+TEST_F(PrefsWindow, SliderStepsAndLabels) {
+  wndwPrefs& w = open();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; ++i) {
+    key(w, "sldLoopedBufferTime", Qt::Key_Right);
+    seen.push_back(text(w, "lblTxtLoopedBufferTime"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"150 seconds", "180 seconds", "210 seconds", "240 seconds", "270 seconds",
+                                            "300 seconds", "300 seconds"}));
+  key(w, "sldLoopedPlayTime", Qt::Key_Right);
+  EXPECT_EQ(num(w, "sldLoopedPlayTime"), 10);
+  key(w, "sldLoopedPlayTime", Qt::Key_Left);
+  EXPECT_EQ(num(w, "sldLoopedPlayTime"), 0);
+  EXPECT_EQ(text(w, "lblTxtLoopedPlayTime"), "play complete");
+  click(w, "chkAddSamplesBeforeLoopStart");
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_PageUp}) key(w, "sldAddBeforeStart", k);
+  EXPECT_EQ(text(w, "lblTxtBeforeLoopStart"), "16 samples");
+}
+
+TEST_F(PrefsWindow, EveryControlInsideTheWindowAndNoneOverlaps) {
+  wndwPrefs& w = open();
+  const QRect area(QPoint(0, 0), w.size());
+  const auto& all = w.directory().all();
+  EXPECT_EQ(all.size(), 25u);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const QRect a = all[i]->widget()->geometry();
+    EXPECT_TRUE(area.contains(a)) << all[i]->name;
+    for (size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(a.intersects(all[j]->widget()->geometry())) << all[i]->name << " / " << all[j]->name;
+    EXPECT_TRUE(all[i]->toolTipText().empty()) << all[i]->name;
+  }
+}
+
+TEST_F(PrefsWindow, FocusFollowsCreationOrder) {
+  App().intAddSamplesBeforeLoopStart = 8;
+  App().intAddSamplesAfterLoopEnd = 8;
+  wndwPrefs& w = open();
+  std::vector<std::string> order;
+  QWidget* at = c(w, "btnOK").widget();
+  for (int i = 0; i < 13; ++i) {
+    order.push_back(at->objectName().toStdString());
+    do at = at->nextInFocusChain();
+    while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled() || at->objectName().isEmpty() || at == &w);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"btnOK", "chkAddSamplesAfterLoopEnd", "chkDisableAutoSearchButton",
+                                             "chkAddSamplesBeforeLoopStart", "btnOK1", "sldAddBeforeStart",
+                                             "sldAddAfterEnd", "sldLoopedBufferTime", "sldLoopedPlayTime",
+                                             "chkReduceChunks", "chkAlwaysWriteInst", "chkWriteSMPLINSTBeforeDATA",
+                                             "popMenuC360OrC460"}));
+}
+
+TEST_F(PrefsWindow, ShowPreferencesIsModalAndReturnsOnClose) {
+  bool seenOpen = false;
+  QTimer::singleShot(0, [&] {
+    wndwPrefs* w = wndwPrefs::Open();
+    seenOpen = w && w->isModal() && w->isVisible();
+    if (w) QTest::keyClick(w, Qt::Key_Escape);
+  });
+  ShowPreferences(nullptr);
+  EXPECT_TRUE(seenOpen);
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(store.writes.empty());
+}
+
+TEST(PrefsPlacement, NeverAboveTheScreenTopNeverUp) {
+  EXPECT_EQ(wndwPrefs::TopBelowScreenTop(10, 25), 25);
+  EXPECT_EQ(wndwPrefs::TopBelowScreenTop(25, 25), 25);
+  EXPECT_EQ(wndwPrefs::TopBelowScreenTop(300, 25), 300);
+}
+
+}  // namespace
+}  // namespace tevral::gui
