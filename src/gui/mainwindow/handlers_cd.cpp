@@ -29,9 +29,6 @@ constexpr std::string_view kSeparatorLine = "===================================
 
 bool hasSampleData() { return wavedit::blockSize(wavedit::S().dataalsmemoryblock) >= 1; }
 
-// Keys and mouse buttons as they are now, not as the event saw them.
-KeyPress heldKeys() { return modifiersOf(QGuiApplication::keyboardModifiers()); }
-
 char16_t firstCode(const KeyPress& key) { return key.key.isEmpty() ? 0 : key.key.at(0).unicode(); }
 
 bool isEditingKey(const KeyPress& key) {
@@ -161,7 +158,7 @@ bool Window1::Canvas1_MouseDown(int64_t x, int64_t y) {
     l.SetActiveMouseParameter(2);
     smplwertchange();
   };
-  if (heldKeys().shift) {
+  if (heldModifiers().shift) {
     newRange();
     return true;
   }
@@ -190,7 +187,7 @@ void Window1::Canvas1_MouseDrag(int64_t x, int64_t y) {
   sampleLoop& l = w.smplloop;
   if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
     l.MouseMoveParameter(w.offscreenCanvas1, x - 1, y - 1);
-    if (heldKeys().shift || l.GetActiveMouseParameter() > 0) smplwertchange();
+    if (heldModifiers().shift || l.GetActiveMouseParameter() > 0) smplwertchange();
   } else if (l.GetActiveMouseParameter() > 0) {
     l.DeactiveMouse();
     smplwertchange();
@@ -211,7 +208,7 @@ void Window1::Canvas1_MouseUp(int64_t, int64_t) {
     m = 0;
   }
   if (hasSampleData() && l.looplength() >= 1) {
-    const KeyPress k = heldKeys();
+    const KeyPress k = heldModifiers();
     std::string command;
     if (k.ctrl) command = "S";
     else if (App().bolCTRLSHIFT) command = (m == 1 || boolDasWarJetztDerNeueKnopf) ? "S" : m == 2 ? "E" : "";

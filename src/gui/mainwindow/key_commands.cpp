@@ -38,8 +38,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-int clampInt(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < 0 ? 0 : int(v); }
-
 // Frames of the loaded audio; 0 without a document. Less than one whole
 // frame is no document for every command.
 int64_t audioFrames() { return wavedit::ByteToSamples(wavedit::blockSize(wavedit::S().dataalsmemoryblock)); }
@@ -380,10 +378,9 @@ bool Window1::applyZoomPlan(const ZoomPlan& plan) {
   w.zoomwidthfaktor = double(plan.rangeFactor);
   neuzei_waehrend();
   w.zoomwidthfaktor = double(plan.factor);
-  if (auto* sb = dynamic_cast<ScrollBar*>(find("ScrollBar1"))) {
-    sb->setMaximum(clampInt(plan.rangeMaximum));
-    sb->QScrollBar::setValue(clampInt(plan.value));
-  }
+  // In frames: the scroll bar's wrapper scales them past Qt's int range.
+  if (ScrollBar1Maximum() != plan.rangeMaximum) setScrollBar1Range(plan.rangeMaximum, 1, 10);
+  setScrollBar1Value(plan.value);
   return plan.redraw;
 }
 

@@ -582,6 +582,21 @@ TEST(ControlsCD, NoFollowUpWithoutAFile) {
   EXPECT_TRUE(rec.commands.empty());
 }
 
+TEST(ControlsCD, DragAtTheLastPositionChangesNothing) {
+  WindowTest t;
+  loadSine(t);
+  t.w->oldx = 40;
+  t.w->oldy = 7;
+  wavedit::S().xfadeabbrechen = false;
+  const int64_t end = W1().smplloop.loopend();
+  W1().smplloop.SetActiveMouseParameter(2);
+  t.w->Canvas1_MouseDrag(40, 7);  // left over from an earlier gesture
+  EXPECT_FALSE(wavedit::S().xfadeabbrechen);
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+  EXPECT_EQ(W1().smplloop.loopend(), end);
+  W1().smplloop.DeactiveMouse();
+}
+
 TEST(ControlsCD, LeavingTheViewEndsTheDrag) {
   WindowTest t;
   Recorder rec(t);
@@ -968,7 +983,7 @@ TEST_F(TransportTest, ButtonsPlayStopAndTheCursorFollows) {
 
   // 0.1 s later the cursor stands 4410 frames into the loop.
   clock->advance(100000);
-  HoleAbspielPositionSamples();
+  t.w->control<Timer>("tmrplaycursor").fire("Action");
   EXPECT_NEAR(double(l.zeitcursor()), 10000 + 4410, 1);
 
   // A second press stops and starts nothing.
@@ -976,7 +991,7 @@ TEST_F(TransportTest, ButtonsPlayStopAndTheCursorFollows) {
   EXPECT_EQ(sound->played.size(), 1u);
   EXPECT_FALSE(sound->isPlaying());
   EXPECT_FALSE(Playback().loopisplaying);
-  HoleAbspielPositionSamples();
+  t.w->control<Timer>("tmrplaycursor").fire("Action");
   EXPECT_EQ(l.zeitcursor(), -1);
 
   // From the cut with the loop: another image, starting at the cut.
@@ -984,7 +999,7 @@ TEST_F(TransportTest, ButtonsPlayStopAndTheCursorFollows) {
   t.w->control<BevelButton>("BevelButton2").click();
   ASSERT_EQ(sound->played.size(), 2u);
   clock->advance(10000);
-  HoleAbspielPositionSamples();
+  t.w->control<Timer>("tmrplaycursor").fire("Action");
   EXPECT_NEAR(double(l.zeitcursor()), 2000 + 441, 1);
 
   // Without loop restarts every time and leaves the switch alone.
