@@ -12,6 +12,7 @@
 #include "core/document/val.h"
 #include "core/editor.h"
 #include "gui/app/app.h"
+#include "gui/controls/design_fonts.h"
 #include "gui/controls/pump.h"
 
 namespace tevral::gui {
@@ -91,6 +92,7 @@ void dlgNewVennor::CreateControls() {
   installHandlers();
   _CreateControls0();
   _CreateControls1();
+  fontsInDesignUnits(directory());
   // The field reports selection changes itself: a new mark rebuilds the keys.
   auto& mark = field("txtMarkSectionFileName");
   auto selChange = [&mark] { mark.fire("SelChange"); };

@@ -24,6 +24,7 @@
 #include "core/playback/wav_play_module.h"
 #include "gui/app/app.h"
 #include "gui/controls/anchors.h"
+#include "gui/controls/design_fonts.h"
 #include "gui/controls/pump.h"
 #include "gui/filelist/header_listing_window.h"
 #include "gui/mainwindow/window1.h"
@@ -184,6 +185,7 @@ void dlgFileList::registerHandlers() {
 void dlgFileList::CreateControls() {
   registerHandlers();
   build(kRows);
+  fontsInDesignUnits(directory());
   ListBox1().setSortColumn(0);
 }
 

@@ -30,6 +30,7 @@
 #include "core/filelist/read_both.h"
 #include "gui/app/pictures.h"
 #include "gui/app/wait_window.h"
+#include "gui/controls/design_fonts.h"
 #include "gui/controls/pump.h"
 #include "gui/mainwindow/frame_math.h"
 #include "gui/views/main_view.h"
@@ -171,6 +172,7 @@ void Window1::CreateControls() {
   _CreateControls3();
   _CreateControls4();
   _CreateControls5();
+  fontsInDesignUnits(dir_);
 }
 
 void Window1::registerHandlers() {

@@ -7,6 +7,7 @@
 
 #include "core/editor.h"
 #include "gui/app/app.h"
+#include "gui/controls/design_fonts.h"
 
 namespace tevral::gui {
 namespace {
@@ -125,6 +126,7 @@ void wndwUpdateMe::_CreateControls0() {
     return false;
   });
   build(kRows);
+  fontsInDesignUnits(directory());
 }
 
 void wndwUpdateMe::setText(std::string_view control, const std::string& text) {
