@@ -38,8 +38,6 @@ struct StartupTest : WindowTest {
     openStore();
     w->services.fileList = [this] { return &fileList; };
     w->keyCommandProbe = [this](const std::string& c) { commands.push_back(c); };
-    // The commands run: an open dialog would wait for a user.
-    w->services.chooseOpenFile = [] { return std::optional<std::string>(); };
   }
   ~StartupTest() { tevral::App().store = nullptr; }
   void openStore() {
@@ -56,15 +54,7 @@ struct StartupTest : WindowTest {
     wavedit::ResetModuleForTests();
     ResetApp();
     openStore();  // the settings file as it lies on disk
-    w = std::make_unique<gui::Window1>();
-    w->questionHandler = [this](const Question& q) {
-      questions.push_back(q);
-      if (answers.empty()) return Answer::Cancel;
-      Answer a = answers.front();
-      answers.pop_front();
-      return a;
-    };
-    w->services.quit = [this] { ++quits; };
+    makeWindow();
     w->services.fileList = [this] { return &fileList; };
     w->Event_Open();
   }

@@ -84,6 +84,10 @@ struct WindowTest {
     ::Window1::ResetSaveHooksForTests();
     ResetApp();
     gui::Window1::pictureSource() = testPicture;
+    makeWindow();
+  }
+  // A new main window whose questions the test answers.
+  void makeWindow() {
     w = std::make_unique<gui::Window1>();
     w->questionHandler = [this](const Question& q) {
       questions.push_back(q);

@@ -13,6 +13,7 @@
 
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
+#include "document_fixture.h"
 #include "fake_editor.h"
 #include "gui/views/loop_fields.h"
 #include "gui/views/main_view.h"
@@ -64,15 +65,8 @@ struct ViewTest : ::testing::Test {
   // A 16-bit document of the given channels; sample(frame, channel) fills it.
   template <class Fn>
   void load16(int64_t frames, int64_t channels, Fn sample) {
-    auto& s = wavedit::S();
-    s.Channels = channels;
-    s.BitDepth = 16;
-    wavedit::dataalsmemoryblockNewMemoryblock(frames * channels * 2);
-    for (int64_t f = 0; f < frames; ++f)
-      for (int64_t c = 0; c < channels; ++c)
-        wavedit::codec::write16(s.dataalsmemoryblock_ptr + (f * channels + c) * 2, sample(f, c));
-    s.bufferzoomsize = wavedit::BufferZoomSizeForFrames(frames);
-    tevral::W1().smplloop.initWithFilelength(frames);
+    tevral::test::loadDocument16(frames, channels, sample);
+    wavedit::S().bufferzoomsize = wavedit::BufferZoomSizeForFrames(frames);
   }
   QImage target(int w = 400, int h = 100) {
     QImage img(w, h, QImage::Format_RGB32);

@@ -16,6 +16,7 @@
 #include "core/app/settings.h"
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
+#include "document_fixture.h"
 #include "fake_editor.h"
 #include "gui/app/app.h"
 #include "gui/mainwindow/window1.h"
@@ -85,14 +86,7 @@ struct ZoomTest : ::testing::Test {
   // 16-bit data of the given channels; sample(frame, channel) fills it.
   template <class Fn>
   void load16(int64_t frames, int64_t channels, Fn sample) {
-    auto& s = wavedit::S();
-    s.Channels = channels;
-    s.BitDepth = 16;
-    wavedit::dataalsmemoryblockNewMemoryblock(frames * channels * 2);
-    for (int64_t f = 0; f < frames; ++f)
-      for (int64_t c = 0; c < channels; ++c)
-        wavedit::codec::write16(s.dataalsmemoryblock_ptr + (f * channels + c) * 2, sample(f, c));
-    tevral::W1().smplloop.initWithFilelength(frames);
+    tevral::test::loadDocument16(frames, channels, sample);
   }
   static QImage cached(bool end) {
     auto& p = end ? wavedit::S().zoombufferpicture : wavedit::S().zoombufferPictureSt;
