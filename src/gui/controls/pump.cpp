@@ -29,9 +29,10 @@ bool admitCommand(std::string_view command) {
   if (!busy()) return true;
   std::string up;
   for (char ch : command) up.push_back(char(std::toupper(static_cast<unsigned char>(ch))));
-  // Escape, the space bar (stop playback) and the explicit stop and cancel
-  // commands are what a user reaches for while something runs.
-  return up == "\x1b" || up == " " || up == "STOP" || up == "CANCEL" || up == "ESC";
+  // Escape, the space bar and "0" (stop playback) and the explicit stop and
+  // cancel commands are what a user reaches for while something runs; the
+  // dispatcher lets a space through only while it stops a playing sound.
+  return up == "\x1b" || up == " " || up == "0" || up == "STOP" || up == "CANCEL" || up == "ESC";
 }
 
 }  // namespace tevral::gui

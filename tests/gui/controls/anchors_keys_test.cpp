@@ -106,6 +106,8 @@ TEST(Pump, BusyAdmitsOnlyStopAndCancel) {
     EXPECT_FALSE(admitCommand("CTRLS"));
     EXPECT_TRUE(admitCommand("\x1b"));
     EXPECT_TRUE(admitCommand(" "));
+    EXPECT_TRUE(admitCommand("0"));
+    EXPECT_FALSE(admitCommand("1"));
     EXPECT_TRUE(admitCommand("cancel"));
   }
   EXPECT_FALSE(busy());
