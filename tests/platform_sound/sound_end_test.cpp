@@ -122,8 +122,10 @@ TEST(SoundEnd, EndIsReportedOnlyAfterTheLastFrameWasPlayed) {
     if (whole == -1) GTEST_SKIP() << "cannot record the null sink's monitor";
     ASSERT_GT(whole, frames - kRate / 20) << "the reference run did not hear the tone";
     const int64_t atEnd = heardWhenStoppedAfter(frames, 0);
-    // Two milliseconds of slack for the edges of the square wave.
-    EXPECT_GE(atEnd, whole - kRate / 500) << "heard " << atEnd << " of " << whole << " frames";
+    // Twenty milliseconds of slack for the recorder's own jitter at the
+    // edges; an end reported while the sink still holds its queue cuts off
+    // a hundred milliseconds and more.
+    EXPECT_GE(atEnd, whole - kRate / 50) << "heard " << atEnd << " of " << whole << " frames";
   }
 }
 

@@ -307,7 +307,9 @@ TEST(ControlsCD, FieldKeyFilters) {
     EXPECT_EQ(f.QLineEdit::text(), k.reachesField ? QString("1") + k.typed : QString("1"));
     EXPECT_EQ(rec.keys.size(), k.goesToCommands ? 1u : 0u);
     // A key that became a command takes the focus from the field.
-    if (k.goesToCommands) EXPECT_FALSE(f.hasFocus());
+    if (k.goesToCommands) {
+      EXPECT_FALSE(f.hasFocus());
+    }
     EXPECT_TRUE(rec.commands.empty());
   }
 }
