@@ -323,7 +323,7 @@ void Window1::BevelButton17_Action() {
     wavedit::swapchannels();
     return;
   }
-  ask(Question{Question::Kind::Message, wavedit::kStereoNeededText, {}});
+  ask(Question::message(wavedit::kStereoNeededText));
 }
 
 void Window1::BevelButton20_Action() { wavedit::WriteCommentToAudioFile(text("txtWatermarkText")); }
