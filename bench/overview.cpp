@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "core/document/wavedit.h"
@@ -36,16 +35,7 @@ const std::vector<uint8_t>& source() {
 }
 
 // The floor: every byte touched once.
-void barePass(const std::vector<uint8_t>& d) {
-  uint64_t acc = 0;
-  const size_t n = d.size() / 8;
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t w;
-    std::memcpy(&w, d.data() + i * 8, 8);
-    acc ^= w;
-  }
-  benchmark::DoNotOptimize(acc);
-}
+void barePass(const std::vector<uint8_t>& d) { benchpair::touchEveryByte(d); }
 
 void build(const std::vector<uint8_t>& d) {
   const int64_t zoom = wavedit::BufferZoomSizeForFrames(kFrames);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -93,6 +95,18 @@ inline std::string ratioText(const char* name, double ratio, double target, bool
     std::snprintf(buf, sizeof buf, "%s %.2fx (target %s %.2fx: %s)", name, ratio, atMost ? "<=" : ">=", target,
                   (atMost ? ratio <= target : ratio >= target) ? "pass" : "FAIL");
   return buf;
+}
+
+// The floor of a pass over a block: every byte touched once.
+inline void touchEveryByte(const std::vector<uint8_t>& d) {
+  uint64_t acc = 0;
+  const size_t n = d.size() / 8;
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t w;
+    std::memcpy(&w, d.data() + i * 8, 8);
+    acc ^= w;
+  }
+  benchmark::DoNotOptimize(acc);
 }
 
 }  // namespace benchpair

@@ -7,11 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "core/document/wavedit.h"
 #include "core/dsp/zoom_columns.h"
+#include "pair_support.h"
 
 namespace {
 
@@ -32,16 +32,7 @@ const std::vector<uint8_t>& block() {
 // The floor: every byte of the block touched once.
 void BM_BarePass(benchmark::State& state) {
   const auto& d = block();
-  for (auto _ : state) {
-    uint64_t acc = 0;
-    const size_t n = d.size() / 8;
-    for (size_t i = 0; i < n; ++i) {
-      uint64_t w;
-      std::memcpy(&w, d.data() + i * 8, 8);
-      acc ^= w;
-    }
-    benchmark::DoNotOptimize(acc);
-  }
+  for (auto _ : state) benchpair::touchEveryByte(d);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
 }
 BENCHMARK(BM_BarePass)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -37,6 +38,19 @@ bool refuseItem(const std::string& path, std::string* error) {
     return true;
   }
   return false;
+}
+
+// The file every whole-file operation starts from: an unlocked RIFF/WAVE
+// file, opened for reading.
+std::optional<riff::Reader> openWaveForRewrite(const std::string& path, std::string* error) {
+  if (refuseItem(path, error)) return std::nullopt;
+  auto r = riff::Reader::openFile(path, error);
+  if (!r) return std::nullopt;
+  if (!riff::isRiffWave(*r)) {
+    setError(error, "Not a RIFF/WAVE file");
+    return std::nullopt;
+  }
+  return r;
 }
 
 int16_t i16At(riff::Reader& r, uint64_t at) {
@@ -372,13 +386,8 @@ bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error
 }
 
 bool fnc_DiskOP_TruncateTool(const std::string& path, std::string* error) try {
-  if (refuseItem(path, error)) return false;
-  auto r = riff::Reader::openFile(path, error);
+  auto r = openWaveForRewrite(path, error);
   if (!r) return false;
-  if (!riff::isRiffWave(*r)) {
-    setError(error, "Not a RIFF/WAVE file");
-    return false;
-  }
   AudioLayout a;
   if (!scanAudioLayout(*r, FmtRule::TagAtMostOne, true, a, error)) return false;
   const int64_t channels = a.channels, bits = a.bits;
@@ -439,13 +448,8 @@ bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplIn
 
 bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplInstBeforeData,
                                             bool reduceChunks, std::string* error) try {
-  if (refuseItem(path, error)) return false;
-  auto r = riff::Reader::openFile(path, error);
+  auto r = openWaveForRewrite(path, error);
   if (!r) return false;
-  if (!riff::isRiffWave(*r)) {
-    setError(error, "Not a RIFF/WAVE file");
-    return false;
-  }
   enum Bucket { Fmt, Data, Smpl, Inst, Acid, Other, kBuckets };
   struct Ref {
     uint64_t header;
@@ -590,13 +594,8 @@ std::vector<double> gainTable(int64_t n, bool rising, bool squared) {
 
 bool fnc_DiskOP_FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared,
                          std::string* error) try {
-  if (refuseItem(path, error)) return false;
-  auto r = riff::Reader::openFile(path, error);
+  auto r = openWaveForRewrite(path, error);
   if (!r) return false;
-  if (!riff::isRiffWave(*r)) {
-    setError(error, "Not a RIFF/WAVE file");
-    return false;
-  }
   AudioLayout a;
   if (!scanAudioLayout(*r, FmtRule::IntegerPcm, false, a, error)) return false;
   const int64_t channels = a.channels, bits = a.bits;
