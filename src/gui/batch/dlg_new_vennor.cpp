@@ -569,13 +569,15 @@ bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile)
     dlgNewVennor::Get().show();
     return true;
   }
+  // The editor's file may be gone from disk (deleted from the file list while
+  // the document stays open); its folder is still the one to work on.
   struct stat st{};
-  if (::stat(t.c_str(), &st) != 0) return false;
-  const bool folder = S_ISDIR(st.st_mode);
-  if (!folder && !isFolder(parentOf(t))) return false;
+  const bool folder = ::stat(t.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const std::string workingFolder = folder ? t : parentOf(t);
+  if (!folder && (workingFolder.empty() || !isFolder(workingFolder))) return false;
   dlgNewVennor& w = dlgNewVennor::Get();
   w.hide();
-  w.fnc_SetPathToFiles(t);
+  w.fnc_SetPathToFiles(workingFolder);
   w.fnc_FuelleOldFileListe();
   w.fnc_UpdateNewFileList();
   w.strGeoffneteDatei = folder ? std::string() : editorFile;

@@ -481,38 +481,7 @@ void dlgFileList::PushButton2_Action() {
 void dlgFileList::btnInfoDlgFileList_Action() { ShowFileInfo(); }
 
 void dlgFileList::btnRootkeyRegister_Action() {
-  // Without the batch window nothing may be hidden: the user would be left
-  // without any window.
-  if (!showBatch) return;
-  std::string folder, opened;
-  if (pathtofiles && rowCount() > 0) {
-    main_.ueberpruefeobsave();
-    setTimer2(false);
-    const std::string& loaded = wavedit::S().LongFilename;
-    const std::string target = settings_detail::trim(loaded).empty() ? *pathtofiles : loaded;
-    const QFileInfo item(qs(target));
-    if (!item.exists()) {
-      setTimer2(true);
-      return;
-    }
-    if (item.isDir()) {
-      folder = ss(item.absoluteFilePath());
-    } else {
-      const QFileInfo parent(item.absolutePath());
-      if (!parent.isDir()) {
-        setTimer2(true);
-        return;
-      }
-      folder = ss(parent.absoluteFilePath());
-      opened = wavedit::S().ShortFilename;
-    }
-  }
-  showBatch(folder, opened);
-  tevral::App().bolShowFileList = main_.value("DisclosureTriangle1");
-  main_.setValue("DisclosureTriangle1", false);
-  main_.DisclosureTriangle1_Action();
-  setTimer2(true);
-  main_.hide();
+  main_.RenameRootKey(pathtofiles, rowCount(), showBatch);
 }
 
 void dlgFileList::handOff(std::string_view setting, bool folderOnly) {
