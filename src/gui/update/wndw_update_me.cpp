@@ -129,10 +129,25 @@ void wndwUpdateMe::_CreateControls0() {
   });
   build(kRows);
   fontsInDesignUnits(directory());
+  fitLabels();
 }
 
 void wndwUpdateMe::setText(std::string_view control, const std::string& text) {
   if (Control* c = find(control)) c->setText(text);
+  fitLabels();
+}
+
+void wndwUpdateMe::fitLabels() {
+  for (const ControlRow& row : kRows) {
+    if (row.kind != Kind::Label) continue;
+    Control* c = find(row.name);
+    if (auto* label = c ? dynamic_cast<QLabel*>(c->widget()) : nullptr) fitTextToLabel(*label, row.fontSize);
+  }
+}
+
+void wndwUpdateMe::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  fitLabels();
 }
 
 bool wndwUpdateMe::GetVersionInformation() {

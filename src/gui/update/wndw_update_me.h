@@ -59,6 +59,7 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   wndwUpdateMe();
@@ -67,6 +68,8 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
   void _CreateControls0();
   void setText(std::string_view control, const std::string& text);
   void showOutcome(const std::string& first, const std::string& second);
+  // The headline, version line and heading show their whole text at any width.
+  void fitLabels();
 
   // A check waits for the server inside Init; the window may be closed then.
   bool checking_ = false;

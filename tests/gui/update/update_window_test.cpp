@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -144,6 +146,45 @@ TEST_F(UpdateWindow, UpToDateAndFailureTexts) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull() || !alive->isVisible());
   EXPECT_TRUE(opened.empty());
+}
+
+// The whole text of a label shows: on one line within its width, or wrapped
+// within its height, in a size that can still be read.
+void expectWholeTextShows(wndwUpdateMe& w, const char* name) {
+  auto* l = dynamic_cast<QLabel*>(w.find(name)->widget());
+  ASSERT_NE(l, nullptr) << name;
+  SCOPED_TRACE(name + (": " + l->text().toStdString()));
+  EXPECT_GE(l->font().pixelSize(), 8);
+  if (l->wordWrap()) {
+    EXPECT_LE(l->heightForWidth(l->width()), l->height());
+  } else {
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width());
+  }
+}
+
+TEST_F(UpdateWindow, LongTextsShowWhole) {
+  // Failure, at the window's default width.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("", 503); };
+  wndwUpdateMe& w = check();
+  ASSERT_EQ(w.width(), 620);
+  ASSERT_EQ(text(w, "lblInfoBoldLine"), "There is currently no newer version or the service is not available.");
+  expectWholeTextShows(w, "lblInfoBoldLine");
+
+  // Wider, the headline takes its design size again.
+  w.resize(800, 400);
+  QApplication::processEvents();
+  expectWholeTextShows(w, "lblInfoBoldLine");
+  EXPECT_EQ(w.find("lblInfoBoldLine")->widget()->font().pixelSize(), 14);
+  w.resize(620, 286);
+  QApplication::processEvents();
+  expectWholeTextShows(w, "lblInfoBoldLine");
+
+  // A newer version with long version texts.
+  serve(rec("100.200.300", "notes", "https://dl.example.org/x", "https://site.example.org"));
+  check();
+  ASSERT_EQ(text(w, "lblInfoBoldLine"), "A new version of Tevral WAV is available!");
+  for (const char* name : {"lblInfoBoldLine", "lblInfoWithVersionNumbers", "lblReleaseNotes"})
+    expectWholeTextShows(w, name);
 }
 
 TEST_F(UpdateWindow, AddressesThatAreNotHttpsAreNeverOpened) {
