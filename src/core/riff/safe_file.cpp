@@ -81,6 +81,12 @@ bool injectedReadFault() {
   return f.reads++ >= f.failReadAfterCalls;
 }
 
+bool injectedSeekFault() {
+  FileFaults& f = fileFaults();
+  if (f.failSeekAfterCalls < 0) return false;
+  return f.seeks++ >= f.failSeekAfterCalls;
+}
+
 bool isLocked(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;

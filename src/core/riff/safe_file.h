@@ -19,7 +19,8 @@ namespace riff {
 // "No space left on device", as a full disk does.
 // A read from a file (riff::Reader or RwFile) fails with EIO once
 // failReadAfterCalls reads have been made since the last reset; failClose
-// makes closing a file that was written fail.
+// makes closing a file that was written fail. A seek of riff::Reader fails
+// once failSeekAfterCalls seeks have been made.
 struct FileFaults {
   int64_t failWriteAfterBytes = -1;
   bool failSync = false;
@@ -28,6 +29,8 @@ struct FileFaults {
   bool failClose = false;
   int64_t written = 0;
   int64_t reads = 0;
+  int64_t failSeekAfterCalls = -1;
+  int64_t seeks = 0;
   // RenameNoReplace: act as a file system without RENAME_NOREPLACE, and fail
   // every rename once failNamedRenameAfterCalls renames have been made.
   bool noRenameNoReplace = false;
@@ -36,6 +39,8 @@ struct FileFaults {
 };
 // True when the read about to be made must fail; counts the read.
 bool injectedReadFault();
+// The same for a seek.
+bool injectedSeekFault();
 FileFaults& fileFaults();
 void resetFileFaults();
 
