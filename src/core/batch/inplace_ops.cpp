@@ -335,6 +335,7 @@ bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error
     // takes its place only when complete.
     DummySmpl d;
     if (!planDummySmpl(*r, unityNote, d, error)) return false;
+    bool inPlace = false;
     const bool replaced = riff::SafeReplace(path, [&](riff::SafeWriter& w) {
       std::vector<uint8_t> head(12);
       r->seek(0);
@@ -352,8 +353,8 @@ bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error
       }
       if (r->ioError()) return false;
       return w.write(d.bytes.data(), d.bytes.size());
-    }, error);
-    if (!replaced && error && !error->empty()) *error += "; the file was not changed";
+    }, error, false, &inPlace);
+    if (!replaced && !inPlace && error && !error->empty()) *error += "; the file was not changed";
     return replaced;
   }
 
