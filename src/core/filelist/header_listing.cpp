@@ -706,9 +706,10 @@ class Lister {
 
   // How many walk errors the chunk at hand gives: the header size check, the
   // generic listing's checks or the bound of the walk.
+  static bool entered(const std::string& id) { return id == "list" || id == "wavl"; }
   int walkErrorsOf(const std::string& id, bool headerSizeWrong) const {
     const bool known = knownId(id);
-    const bool bound = dataStart_ + step_ <= dataStart_ - 8;
+    const bool bound = !entered(id) && step_ <= -8;
     return (headerSizeWrong ? 1 : 0) + (known ? (bound ? 1 : 0) : (idDamaged(id) ? 1 : 0) + (sizeDamaged() ? 1 : 0));
   }
 
@@ -763,6 +764,9 @@ class Lister {
         unlistedErrors_ += unlisted;
         ++unlistedChunks_;
         result_ = false;
+        // The walk goes on as if the chunk had been listed: into a LIST or wavl.
+        if (id == "list") listEnd_ = dataStart_ + padded_;
+        if (entered(id)) step_ = 4;
         if (dataStart_ + step_ <= chunkStart) break;
         r_.seek(static_cast<uint64_t>(dataStart_ + step_));
         continue;

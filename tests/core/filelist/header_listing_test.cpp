@@ -786,6 +786,13 @@ TEST_F(HeaderListing, ARunOfZeroBytesListsItsFirstErrorsAndCountsTheRest) {
   EXPECT_EQ(count(skipped), 2);
   EXPECT_EQ(l.text.size() - l.text.rfind(skipped), skipped.size());  // in place: after the last chunk
   EXPECT_NE(l.text.find("SLNT\n" + kSep + "\nNumber of Silent Samples: 3\n"), std::string::npos);
+
+  // A damaged LIST past the limit is not listed, but the walk still goes
+  // into it, as it does for a listed one, and lists the sound item inside.
+  Listing m = list(wav({Bytes().zeros(8 * size_t(zeroChunks)).v,
+                        chunkSized("LIST", INT32_MAX, Bytes().s("INFO").raw(chunk("INAM", Bytes().s("abc"))))}));
+  EXPECT_EQ(m.text.find("LIST\n"), std::string::npos);
+  EXPECT_NE(m.text.find("Name: abc"), std::string::npos) << m.text.substr(m.text.size() - 300);
 }
 
 TEST_F(HeaderListing, ManySmallBadChunksStayLinear) {
