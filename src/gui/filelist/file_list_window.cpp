@@ -379,7 +379,10 @@ void dlgFileList::ShowFileInFinder(const std::string& path) {
 bool dlgFileList::moveSelectedToTrash(const std::string& path) {
   Question q;
   q.kind = Question::Kind::YesNo;
+  q.icon = Question::Icon::Question;
+  q.title = "Delete File...";
   q.text = "Move this file to trash?";
+  q.defaultAnswer = Answer::Yes;
   if (main_.ask(q) != Answer::Yes) return false;
   bool moved = false;
   if (QFileInfo(qs(path)).exists() && platform.moveToTrash) moved = platform.moveToTrash(qs(path));
