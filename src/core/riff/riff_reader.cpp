@@ -76,7 +76,7 @@ uint64_t Reader::readAt(uint64_t at, void* dst, uint64_t n) {
     return 0;
   }
   if (filePos_ != at) {
-    if (at > static_cast<uint64_t>(INT64_MAX) ||
+    if (at > static_cast<uint64_t>(INT64_MAX) || injectedSeekFault() ||
         ::fseeko(file_.get(), static_cast<off_t>(at), SEEK_SET) != 0) {
       ioError_ = true;
       filePos_ = UINT64_MAX;
