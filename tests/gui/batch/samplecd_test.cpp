@@ -254,7 +254,7 @@ TEST_F(SampleCdWindow, LoadThenSaveKeepsTheFile) {
   dlgSampleCD& w = window();
   w.SetMaxFiles(9);
   std::string original = "60\xA0" "61 62\r\n63\r64\n65 \xA0 \r\n";
-  for (int b = 1; b < 256; ++b) original += char(b);  // every other character too
+  for (int b = 0; b < 256; ++b) original += char(b);  // every other character too
   spit(dir / "in.txt", original);
   QString chosen = QString::fromStdString((dir / "in.txt").string());
   dlgSampleCD::OpenDialog() = [&](QWidget*) { return chosen; };
