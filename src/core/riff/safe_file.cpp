@@ -340,6 +340,33 @@ bool RwFile::closeChecked(std::string* error) {
   return true;
 }
 
+int OpenRegularForReading(const std::string& path, std::string* error, uint64_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    setError(error, std::strerror(errno));
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    setError(error, std::strerror(errno));
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    setError(error, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (size) *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool RwFile::open(const std::string& path, std::string* error) {
   close();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);

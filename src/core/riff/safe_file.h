@@ -54,6 +54,18 @@ void resetFileFaults();
 // The folder part of a path: "." for a bare name, "/" for the root.
 std::string folderOf(const std::string& path);
 
+// Opens a file for reading, but only a regular file. The open itself does not
+// wait (a FIFO or a device under a file's name would otherwise block until
+// some other program opens its far end), and a FIFO, device, socket or folder
+// is refused. Returns the descriptor, in blocking mode, with the file's size
+// in *size, or -1 with the reason in *error ("Not a regular file", "Is a
+// directory" or the system's text).
+int OpenRegularForReading(const std::string& path, std::string* error = nullptr, uint64_t* size = nullptr);
+
+// True when an item other than a regular file is at path, links followed: a
+// FIFO, a device, a socket or a folder. Nothing at path is not special.
+bool IsSpecialFile(const std::string& path);
+
 // True when the file may not be changed: its owner has no write permission
 // (root ignores permissions, so the mode bits are tested, not access()).
 bool isLocked(const std::string& path);
