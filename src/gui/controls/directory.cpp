@@ -5,21 +5,31 @@
 #include <QPointer>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace tevral::gui {
 
+namespace {
+#ifdef NDEBUG
+constinit std::atomic<bool> strictNames{false};
+#else
+constinit std::atomic<bool> strictNames{true};
+#endif
+}  // namespace
+
+void setStrictControlNames(bool on) { strictNames = on; }
+
+bool strictControlNames() { return strictNames; }
+
 void unknownControl(std::string_view window, std::string_view name) {
   const std::string what = "no control \"" + std::string(name) + "\" in " + std::string(window);
-#ifndef NDEBUG
-  throw ControlError(what);
-#else
+  if (strictNames) throw ControlError(what);
   static std::set<std::string, std::less<>> told;
   static std::mutex m;
   std::lock_guard<std::mutex> lock(m);
   const std::string key = std::string(window) + "." + std::string(name);
   if (told.insert(key).second) qWarning("%s", what.c_str());
-#endif
 }
 
 Control* ControlDirectory::lookup(std::string_view name) const {

@@ -417,6 +417,25 @@ TEST(Registry, QualifiedNamesReachAnOpenWindow) {
   EXPECT_THROW(resolveControl("dlgNewVenor.chkBoxReduceChunks"), ControlError);
 }
 
+TEST(Registry, OutsideStrictModeAnUnknownNameReadsAsNothing) {
+  // What a release program does with a misspelt name: it goes on without
+  // the control instead of ending the user's session.
+  ASSERT_TRUE(strictControlNames());
+  struct Lenient {
+    Lenient() { setStrictControlNames(false); }
+    ~Lenient() { setStrictControlNames(true); }
+  } lenient;
+  Dialog d("dlgSampleCD");
+  const ControlRow rows[] = {{.name = "btnLater", .kind = Kind::PushButton, .rect = {0, 0, 10, 10}}};
+  d.build(rows);
+  EXPECT_EQ(d.find("btnLatr"), nullptr);
+  EXPECT_EQ(resolveControl("dlgSampleCD.btnLatr"), nullptr);
+  EXPECT_EQ(resolveControl("dlgNoSuchWindow.btnLater"), nullptr);
+  EXPECT_NE(d.find("btnLater"), nullptr);
+  // The accessors' contract does not change: no control is no control.
+  EXPECT_THROW(d.control<PushButton>("btnLatr"), ControlError);
+}
+
 TEST(Registry, ExpectedNamesOfABatchNotBuiltReadAsNothing) {
   Dialog d("dlgSampleCD");
   constexpr std::string_view names[] = {"btnLater"};
