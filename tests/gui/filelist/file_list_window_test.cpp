@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -481,7 +484,10 @@ TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   EXPECT_EQ(w->StaticText1().text(), "");
   EXPECT_TRUE(w->EditField1().toPlainText().contains(QString::fromLatin1(text)));
   EXPECT_TRUE(w->EditField1().isReadOnly());
-  EXPECT_TRUE(w->EditField1().font().fixedPitch() || QFontInfo(w->EditField1().font()).fixedPitch());
+  // Fixed width, by the glyphs themselves: fontconfig does not flag every
+  // monospaced face as such.
+  const QFontMetrics metrics(w->EditField1().font());
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
 
   QByteArray bad = wavBytes(1, 16, 100);
   bad[4] = char(0x10);  // a RIFF size that disagrees with the file
@@ -494,7 +500,12 @@ TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   // Quiet: the window is left as it is.
   EXPECT_TRUE(t.list->ShowDetailFileInfo(good, true));
   EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
-  EXPECT_FALSE(t.list->ShowDetailFileInfo(t.folder() + "/missing.wav", false));
+  // A path that names nothing: the empty listing, the title as it was.
+  EXPECT_TRUE(t.list->ShowDetailFileInfo(t.folder() + "/missing.wav", false));
+  EXPECT_EQ(dlgFileInfo::current(), w);
+  EXPECT_EQ(w->EditField1().toPlainText(), QString());
+  EXPECT_EQ(w->StaticText1().text(), "");
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
 
   // OK closes it and gives the list the focus.
   t.list->show();
@@ -522,6 +533,64 @@ TEST(HeaderListingWindow, InfoButtonListsTheSelectedLockedRow) {
 }  // namespace
 
 namespace {
+
+TEST(HeaderListingWindow, AListedFileDeletedBeforeIShowsTheEmptyListing) {
+  ListTest t;
+  const std::string gone = t.write("gone.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.select("gone.wav");
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
+  t.key(Qt::Key_I);
+  dlgFileInfo* w = dlgFileInfo::current();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Header listing"));
+  EXPECT_EQ(w->EditField1().toPlainText(), QString());
+  EXPECT_EQ(w->StaticText1().text(), "");
+  w->close();
+}
+
+TEST(HeaderListingWindow, OpensCentredOnTheWindowItWasAskedFromWithAVerticalScrollBarOnly) {
+  ListTest t;
+  // A line far wider than the window: an INFO comment without blanks.
+  const QByteArray text(600, 'x');
+  QByteArray info("LIST");
+  QByteArray body("INFOICMT");
+  for (int i = 0; i < 4; ++i) body.append(char(((text.size() + 1) >> (8 * i)) & 0xff));
+  body.append(text);
+  body.append('\0');
+  if (body.size() % 2) body.append('\0');
+  for (int i = 0; i < 4; ++i) info.append(char((body.size() >> (8 * i)) & 0xff));
+  info.append(body);
+  t.write("wide.wav", wavBytes(1, 16, 100, 44100, info));
+  t.show(t.folder());
+  t.list->show();
+  t.list->setGeometry(60, 90, 420, 520);
+  t.list->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
+  t.select("wide.wav");
+  t.key(Qt::Key_I);
+  dlgFileInfo* w = dlgFileInfo::current();
+  ASSERT_NE(w, nullptr);
+  QCoreApplication::processEvents();
+  const QPoint off = w->geometry().center() - t.list->geometry().center();
+  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+  EXPECT_EQ(w->size(), QSize(327, 442));
+
+  TextArea& area = w->EditField1();
+  ASSERT_TRUE(area.toPlainText().contains(QString::fromLatin1(text)));
+  EXPECT_EQ(area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area.verticalScrollBar()->isVisible());
+  // The long line wraps inside the window instead of running out of it.
+  const QTextBlock wide = area.document()->findBlock(int(area.toPlainText().indexOf(QString::fromLatin1(text))));
+  ASSERT_TRUE(wide.isValid());
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(area.document()->documentLayout());
+  ASSERT_NE(layout, nullptr);
+  layout->ensureBlockLayout(wide);
+  EXPECT_GT(wide.layout()->lineCount(), 1);
+  w->close();
+}
 
 TEST(HeaderListingWindow, ALongListingArrivesWholeInPieces) {
   ListTest t;
