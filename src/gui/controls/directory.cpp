@@ -174,6 +174,22 @@ std::vector<std::string_view> splitRows(std::string_view s) {
   return out;
 }
 
+// Kinds whose focus a row decides. The toolkit gives some of them none by
+// default (a scroll bar): a row that allows the focus must still get it, by
+// Tab and by a click. Labels, frames and bars never hold it.
+bool takesFocusWhenAllowed(Kind k) {
+  switch (k) {
+    case Kind::BevelButton:
+    case Kind::Canvas:
+    case Kind::Slider:
+    case Kind::ScrollBar:
+    case Kind::DisclosureTriangle:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool systemFont(std::string_view name) { return name.empty() || name == "System" || name == "SmallSystem"; }
 
 // Design values in one step, once the control is registered and has its picture.
@@ -208,6 +224,7 @@ void applyDesign(Control& c, const ControlRow& row) {
     w->setPalette(p);
   }
   if (!row.allowFocus) w->setFocusPolicy(Qt::NoFocus);
+  else if (takesFocusWhenAllowed(row.kind) && w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::StrongFocus);
   if (row.transparent) {
     w->setAutoFillBackground(false);
   }
