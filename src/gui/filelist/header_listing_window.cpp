@@ -16,6 +16,7 @@
 
 #include "core/filelist/header_listing.h"
 #include "gui/controls/anchors.h"
+#include "gui/controls/design_fonts.h"
 #include "gui/controls/pump.h"
 #include "gui/filelist/file_list_window.h"
 
@@ -71,6 +72,8 @@ dlgFileInfo::dlgFileInfo()
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSize(12);
   text.setFont(fixed);
+  // At the design's size a separator line of the listing fits the window.
+  fontsInDesignUnits(directory());
   QPalette pal = text.palette();
   pal.setColor(QPalette::Base, Qt::white);
   pal.setColor(QPalette::Text, Qt::black);
