@@ -151,7 +151,10 @@ int64_t fnc_AusNrTextPositionRauskriegen(std::string_view name, int64_t start, i
   int64_t from = start >= 1 ? start - 1 : 0;
   int64_t count = length;
   if (start < 1) {
-    const int64_t missing = start == INT64_MIN ? INT64_MAX : 1 - start;
+    // Saturates: a start near the lowest 64-bit value misses more positions
+    // than any length can cover.
+    int64_t missing = 0;
+    if (__builtin_sub_overflow(int64_t{1}, start, &missing)) missing = INT64_MAX;
     count = count > missing ? count - missing : 0;
     from = 0;
   }

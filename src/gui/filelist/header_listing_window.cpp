@@ -71,6 +71,11 @@ dlgFileInfo::dlgFileInfo()
   text.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSize(12);
+  // The listing's columns line up only in letters of one width. The system's
+  // fixed font can name a family that the font system does not mark as fixed
+  // pitch, so fixed pitch is asked for as well.
+  fixed.setFixedPitch(true);
+  fixed.setStyleHint(QFont::TypeWriter);
   text.setFont(fixed);
   // At the design's size a separator line of the listing fits the window.
   fontsInDesignUnits(directory());

@@ -309,6 +309,9 @@ TEST(FileListWindow, BackspaceAsksThenTrashesOrSaysItCouldNot) {
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_EQ(t.questions[0].text, "Move this file to trash?");
   EXPECT_EQ(t.questions[0].kind, Question::Kind::YesNo);
+  EXPECT_EQ(t.questions[0].title, "Delete File...");
+  EXPECT_EQ(t.questions[0].icon, Question::Icon::Question);
+  EXPECT_EQ(t.questions[0].defaultAnswer, Answer::Yes);
   EXPECT_TRUE(t.trashed.empty());
   EXPECT_EQ(t.list->rowCount(), 2);
 
