@@ -42,6 +42,22 @@ QByteArray smplChunk(int note, int playCount, int loops = 1) {
   return b;
 }
 
+// LIST INFO chunk with one comment (ICMT) of the given text.
+QByteArray commentChunk(const QByteArray& text) {
+  auto u32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  QByteArray body("INFOICMT");
+  u32(body, quint32(text.size() + 1));
+  body.append(text);
+  body.append('\0');
+  if (body.size() % 2) body.append('\0');
+  QByteArray info("LIST");
+  u32(info, quint32(body.size()));
+  info.append(body);
+  return info;
+}
+
 struct ListTest : WindowTest {
   dlgFileList* list = nullptr;
   std::vector<QString> trashed;
@@ -470,16 +486,8 @@ TEST(FileListWindow, ResizingKeepsTheControlsAnchored) {
 TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   ListTest t;
   // An INFO text that would be markup and a link if it were read as rich text.
-  QByteArray info("LIST");
-  QByteArray body("INFOICMT");
   const QByteArray text("<b>bold</b> <a href=\"x\">link</a>");
-  for (int i = 0; i < 4; ++i) body.append(char(((text.size() + 1) >> (8 * i)) & 0xff));
-  body.append(text);
-  body.append('\0');
-  if (body.size() % 2) body.append('\0');
-  for (int i = 0; i < 4; ++i) info.append(char((body.size() >> (8 * i)) & 0xff));
-  info.append(body);
-  const std::string good = t.write("good one.wav", wavBytes(1, 16, 100, 44100, info));
+  const std::string good = t.write("good one.wav", wavBytes(1, 16, 100, 44100, commentChunk(text)));
   EXPECT_TRUE(t.list->ShowDetailFileInfo(good, false));
   dlgFileInfo* w = dlgFileInfo::current();
   ASSERT_NE(w, nullptr);
@@ -557,15 +565,7 @@ TEST(HeaderListingWindow, OpensCentredOnTheWindowItWasAskedFromWithAVerticalScro
   ListTest t;
   // A line far wider than the window: an INFO comment without blanks.
   const QByteArray text(600, 'x');
-  QByteArray info("LIST");
-  QByteArray body("INFOICMT");
-  for (int i = 0; i < 4; ++i) body.append(char(((text.size() + 1) >> (8 * i)) & 0xff));
-  body.append(text);
-  body.append('\0');
-  if (body.size() % 2) body.append('\0');
-  for (int i = 0; i < 4; ++i) info.append(char((body.size() >> (8 * i)) & 0xff));
-  info.append(body);
-  t.write("wide.wav", wavBytes(1, 16, 100, 44100, info));
+  t.write("wide.wav", wavBytes(1, 16, 100, 44100, commentChunk(text)));
   t.show(t.folder());
   t.list->show();
   t.list->setGeometry(60, 90, 420, 520);
