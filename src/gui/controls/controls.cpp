@@ -413,6 +413,20 @@ ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   connect(this, &QScrollBar::valueChanged, this, [this] { fire("ValueChanged"); });
 }
 
+void ScrollBar::keyPressEvent(QKeyEvent* e) {
+  // The toolkit turns a scroll bar's keys round for documents that scroll
+  // down, which sends the arrows of a horizontal bar the wrong way: here
+  // Right goes on toward the end, Left back toward the start.
+  const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+  if (orientation() == Qt::Horizontal && arrow && !(e->modifiers() & ~Qt::KeypadModifier)) {
+    const bool forward = (e->key() == Qt::Key_Right) != isRightToLeft();
+    triggerAction(forward ? SliderSingleStepAdd : SliderSingleStepSub);
+    e->accept();
+    return;
+  }
+  QScrollBar::keyPressEvent(e);
+}
+
 PagePanel::PagePanel(int pages, QWidget* parent) : QStackedWidget(parent) {
   for (int i = 0; i < pages; ++i) addWidget(new QWidget(this));
   connect(this, &QStackedWidget::currentChanged, this, [this] { fire("Change"); });

@@ -302,6 +302,8 @@ class ScrollBar final : public QScrollBar, public Control {
   std::vector<std::string_view> events() const override { return {"ValueChanged"}; }
   long long number() const override { return QScrollBar::value(); }
   void setNumber(long long v) override { QScrollBar::setValue(int(v)); }
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class PagePanel final : public QStackedWidget, public Control {

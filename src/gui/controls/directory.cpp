@@ -5,21 +5,31 @@
 #include <QPointer>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace tevral::gui {
 
+namespace {
+#ifdef NDEBUG
+constinit std::atomic<bool> strictNames{false};
+#else
+constinit std::atomic<bool> strictNames{true};
+#endif
+}  // namespace
+
+void setStrictControlNames(bool on) { strictNames = on; }
+
+bool strictControlNames() { return strictNames; }
+
 void unknownControl(std::string_view window, std::string_view name) {
   const std::string what = "no control \"" + std::string(name) + "\" in " + std::string(window);
-#ifndef NDEBUG
-  throw ControlError(what);
-#else
+  if (strictNames) throw ControlError(what);
   static std::set<std::string, std::less<>> told;
   static std::mutex m;
   std::lock_guard<std::mutex> lock(m);
   const std::string key = std::string(window) + "." + std::string(name);
   if (told.insert(key).second) qWarning("%s", what.c_str());
-#endif
 }
 
 Control* ControlDirectory::lookup(std::string_view name) const {
@@ -164,6 +174,22 @@ std::vector<std::string_view> splitRows(std::string_view s) {
   return out;
 }
 
+// Kinds whose focus a row decides. The toolkit gives some of them none by
+// default (a scroll bar): a row that allows the focus must still get it, by
+// Tab and by a click. Labels, frames and bars never hold it.
+bool takesFocusWhenAllowed(Kind k) {
+  switch (k) {
+    case Kind::BevelButton:
+    case Kind::Canvas:
+    case Kind::Slider:
+    case Kind::ScrollBar:
+    case Kind::DisclosureTriangle:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool systemFont(std::string_view name) { return name.empty() || name == "System" || name == "SmallSystem"; }
 
 // Design values in one step, once the control is registered and has its picture.
@@ -198,6 +224,7 @@ void applyDesign(Control& c, const ControlRow& row) {
     w->setPalette(p);
   }
   if (!row.allowFocus) w->setFocusPolicy(Qt::NoFocus);
+  else if (takesFocusWhenAllowed(row.kind) && w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::StrongFocus);
   if (row.transparent) {
     w->setAutoFillBackground(false);
   }

@@ -25,10 +25,13 @@ struct ControlError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A control name that no window holds is a programming error. In debug and
-// test builds it throws ControlError; in a release build it is logged once
-// per name and the caller goes on with no control ("", false, 0).
+// A control name that no window holds is a programming error. In strict mode
+// it throws ControlError; otherwise it is logged once per name and the caller
+// goes on with no control ("", false, 0). Debug builds start strict, release
+// builds not; the tests switch strict mode on, so they fail loudly in both.
 void unknownControl(std::string_view window, std::string_view name);
+void setStrictControlNames(bool on);
+bool strictControlNames();
 
 class ControlDirectory {
  public:

@@ -1,5 +1,6 @@
 #include "gui/filelist/header_listing_window.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include "core/filelist/header_listing.h"
 #include "gui/controls/anchors.h"
+#include "gui/controls/design_fonts.h"
 #include "gui/controls/pump.h"
 #include "gui/filelist/file_list_window.h"
 
@@ -41,7 +43,8 @@ QPointer<dlgFileInfo>& openWindow() {
 
 }  // namespace
 
-dlgFileInfo::dlgFileInfo() : QWidget(nullptr, Qt::Dialog), ControlWindow("dlgFileInfo", *this) {
+dlgFileInfo::dlgFileInfo()
+    : QWidget(nullptr, Qt::Dialog), ControlWindow("dlgFileInfo", *this), parent_(QApplication::activeWindow()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Header listing"));
   resize(kDesign.width, kDesign.height);
@@ -60,8 +63,12 @@ dlgFileInfo::dlgFileInfo() : QWidget(nullptr, Qt::Dialog), ControlWindow("dlgFil
   // Texts from the file are shown as they are: plain text, never markup or links.
   text.setUndoRedoEnabled(false);
   text.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  // Long lines would make the whole text lay out anew; a line stays a line.
-  text.setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A vertical scroll bar only: a line longer than the window wraps, at a
+  // blank where it has one, so that every character stays in view.
+  text.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSize(12);
   // The listing's columns line up only in letters of one width. The system's
@@ -70,6 +77,8 @@ dlgFileInfo::dlgFileInfo() : QWidget(nullptr, Qt::Dialog), ControlWindow("dlgFil
   fixed.setFixedPitch(true);
   fixed.setStyleHint(QFont::TypeWriter);
   text.setFont(fixed);
+  // At the design's size a separator line of the listing fits the window.
+  fontsInDesignUnits(directory());
   QPalette pal = text.palette();
   pal.setColor(QPalette::Base, Qt::white);
   pal.setColor(QPalette::Text, Qt::black);
@@ -94,7 +103,18 @@ void dlgFileInfo::showEvent(QShowEvent* e) {
   }
 }
 
+void dlgFileInfo::placeOverParent() {
+  // The window the listing was asked from; without one, the file list.
+  const QWidget* parent = parent_ && parent_ != this ? parent_.data() : nullptr;
+  if (!parent && HasFileList() && FileList().isVisible()) parent = &FileList();
+  if (!parent) return;
+  QRect r(QPoint(), size());
+  r.moveCenter(parent->geometry().center());
+  setGeometry(r);
+}
+
 void dlgFileInfo::Event_Open() {
+  placeOverParent();
   // Below the menu bar of the main display, whatever display it opens on.
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
@@ -141,7 +161,9 @@ dlgFileInfo* dlgFileInfo::current() { return openWindow().data(); }
 
 bool ShowHeaderListing(const std::string& path, bool quiet) {
   const headerlisting::Listing l = headerlisting::ShowDetailFileInfo(path);
-  if (!l.exists || !l.opened) return false;
+  // A file that could not be read shows nothing; a path that names nothing
+  // (a listed file deleted meanwhile) shows the empty listing.
+  if (l.exists && !l.opened) return false;
   if (quiet) return l.result;
   dlgFileInfo& w = dlgFileInfo::instance();
   w.hide();

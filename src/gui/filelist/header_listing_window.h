@@ -2,6 +2,7 @@
 // The header listing window: the chunk-by-chunk listing of one WAV file as
 // plain text in a fixed-width font, with the verdict of its checks below.
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -36,14 +37,18 @@ class dlgFileInfo : public QWidget, public ControlWindow {
 
  private:
   void Event_Open();
+  // Centres the new window on the window it was opened from.
+  void placeOverParent();
+  QPointer<QWidget> parent_;
   bool opened_ = false;
   uint64_t fillGeneration_ = 0;
 };
 
 // Lists the file at path. Unless quiet, the listing window shows the text,
 // "File is corrupt!" when a check failed, and the file's name as its title.
-// False when the file is missing, cannot be read or fails a check; a file
-// that is missing or unreadable shows nothing.
+// False when the file cannot be read or fails a check. A path that names
+// nothing gives true and, unless quiet, the window with an empty text and
+// status; a file that cannot be read shows nothing.
 bool ShowHeaderListing(const std::string& path, bool quiet);
 
 }  // namespace tevral::gui

@@ -408,6 +408,8 @@ void Window1::closeCommand() {
   // close would throw away exactly the changes the user meant to keep.
   if (!ueberpruefeobsave()) return;
   wavedit::CloseFile();
+  // The clipped audio went with the document: so does the warning.
+  clippingausschalten();
   if (services.setCurrentlyselected) services.setCurrentlyselected(-1);
   if (services.RefreshList) services.RefreshList();
   MachAlleToggleButtonsRichtig();

@@ -159,9 +159,13 @@ void Window1::Event_Open() {
   StatusZeile("");
   if (w.hooks.RefreshNachResizeWindow1) w.hooks.RefreshNachResizeWindow1();
 
-  // 28. The window may grow to the largest screen (never below its minimum).
-  setMaximumSize(int(std::clamp<int64_t>(maxScreenWidth, minimumWidth(), QWIDGETSIZE_MAX)),
-                 int(std::clamp<int64_t>(maxScreenHeight, minimumHeight(), QWIDGETSIZE_MAX)));
+  // 28. The window may grow to the largest screen (never below its minimum),
+  // and its content area with it: the controls follow the window's edges to
+  // the new limit instead of stopping at the designed one.
+  const int maxWidth = int(std::clamp<int64_t>(maxScreenWidth, minimumWidth(), QWIDGETSIZE_MAX));
+  const int maxHeight = int(std::clamp<int64_t>(maxScreenHeight, minimumHeight(), QWIDGETSIZE_MAX));
+  setMaximumSize(maxWidth, maxHeight);
+  content_->setMaximumSize(std::max(maxWidth, content_->maximumWidth()), std::max(maxHeight, content_->maximumHeight()));
 
   // 29. The title bar below the top of the first screen's free area.
   if (const QScreen* first = QGuiApplication::screens().value(0)) {

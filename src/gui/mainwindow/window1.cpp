@@ -663,6 +663,7 @@ void Window1::Event_DropObject(const std::vector<std::string>& paths) {
     play_stop();
     ueberpruefeobsave();
     wavedit::CloseFile();
+    clippingausschalten();  // no document, no clipped audio to warn of
     readBoth::ClearCache();
     DoEvents(200);
     if (services.showFolder) services.showFolder(paths.front());

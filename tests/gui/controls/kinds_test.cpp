@@ -348,6 +348,61 @@ TEST(Kinds, TabOrderFollowsTheRowsPerParent) {
   }
 }
 
+TEST(Kinds, RowsThatAllowTheFocusTakeItAndTheOthersNever) {
+  Dialog d("dlgPrefsFocus");
+  const ControlRow rows[] = {
+      {.name = "edtFirst", .kind = Kind::TextField, .rect = {10, 10, 80, 20}, .tabIndex = 0},
+      {.name = "sbOn", .kind = Kind::ScrollBar, .rect = {10, 40, 200, 17}, .tabIndex = 1, .maximum = 100,
+       .allowFocus = true, .lineStep = 3},
+      {.name = "sbOff", .kind = Kind::ScrollBar, .rect = {10, 60, 200, 17}, .tabIndex = 2, .maximum = 100,
+       .allowFocus = false},
+      {.name = "sldOff", .kind = Kind::Slider, .rect = {10, 80, 200, 20}, .tabIndex = 3, .maximum = 10,
+       .allowFocus = false},
+      {.name = "bvlOn", .kind = Kind::BevelButton, .rect = {10, 110, 40, 20}, .tabIndex = 4, .caption = "On",
+       .allowFocus = true},
+      {.name = "bvlOff", .kind = Kind::BevelButton, .rect = {60, 110, 40, 20}, .tabIndex = 5, .caption = "Off",
+       .allowFocus = false},
+      {.name = "lblText", .kind = Kind::Label, .rect = {10, 140, 80, 20}, .tabIndex = 6, .caption = "Text"},
+      {.name = "edtLast", .kind = Kind::TextField, .rect = {10, 170, 80, 20}, .tabIndex = 7},
+  };
+  d.build(rows);
+  showActive(d);
+  std::vector<std::string> chain;
+  d.control<TextField>("edtFirst").setFocus();
+  for (int i = 0; i < 10 && QApplication::focusWidget(); ++i) {
+    chain.push_back(QApplication::focusWidget()->objectName().toStdString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == &d.control<TextField>("edtFirst")) break;
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"edtFirst", "sbOn", "bvlOn", "edtLast"}));
+
+  // A click gives the focus to the scroll bar that allows it, and its keys
+  // then move it; the one that does not leaves the focus where it was.
+  struct Case {
+    const char* name;
+    bool takes;
+  };
+  for (const Case c : {Case{"sbOn", true}, Case{"sbOff", false}, Case{"sldOff", false}, Case{"lblText", false}}) {
+    d.control<TextField>("edtLast").setFocus();
+    QWidget* w = d.directory().find(c.name)->widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    EXPECT_EQ(w->hasFocus(), c.takes) << c.name;
+    EXPECT_EQ(d.control<TextField>("edtLast").hasFocus(), !c.takes) << c.name;
+  }
+  auto& bar = d.control<ScrollBar>("sbOn");
+  bar.setFocus();
+  bar.setNumber(50);
+  // Right goes on toward the end, Left back, one line step each.
+  QTest::keyClick(&bar, Qt::Key_Right);
+  EXPECT_EQ(bar.number(), 53);
+  QTest::keyClick(&bar, Qt::Key_Right);
+  QTest::keyClick(&bar, Qt::Key_Left);
+  EXPECT_EQ(bar.number(), 53);
+  QTest::keyClick(&bar, Qt::Key_Left);
+  QTest::keyClick(&bar, Qt::Key_Left);
+  EXPECT_EQ(bar.number(), 47);
+}
+
 TEST(Kinds, LiveScrollOffReportsOnRelease) {
   auto d = built();
   auto& s = d->control<Slider>("sldVert");
@@ -415,6 +470,25 @@ TEST(Registry, QualifiedNamesReachAnOpenWindow) {
   // ... but still one for a name it never had, or a window the program lacks.
   EXPECT_THROW(resolveControl("dlgNewVennor.chkBoxReduceChunk"), ControlError);
   EXPECT_THROW(resolveControl("dlgNewVenor.chkBoxReduceChunks"), ControlError);
+}
+
+TEST(Registry, OutsideStrictModeAnUnknownNameReadsAsNothing) {
+  // What a release program does with a misspelt name: it goes on without
+  // the control instead of ending the user's session.
+  ASSERT_TRUE(strictControlNames());
+  struct Lenient {
+    Lenient() { setStrictControlNames(false); }
+    ~Lenient() { setStrictControlNames(true); }
+  } lenient;
+  Dialog d("dlgSampleCD");
+  const ControlRow rows[] = {{.name = "btnLater", .kind = Kind::PushButton, .rect = {0, 0, 10, 10}}};
+  d.build(rows);
+  EXPECT_EQ(d.find("btnLatr"), nullptr);
+  EXPECT_EQ(resolveControl("dlgSampleCD.btnLatr"), nullptr);
+  EXPECT_EQ(resolveControl("dlgNoSuchWindow.btnLater"), nullptr);
+  EXPECT_NE(d.find("btnLater"), nullptr);
+  // The accessors' contract does not change: no control is no control.
+  EXPECT_THROW(d.control<PushButton>("btnLatr"), ControlError);
 }
 
 TEST(Registry, ExpectedNamesOfABatchNotBuiltReadAsNothing) {

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -39,6 +42,22 @@ QByteArray smplChunk(int note, int playCount, int loops = 1) {
   for (int i = 0; i < loops; ++i)
     for (quint32 v : {0u, 0u, 2u, 20u, 0u, quint32(playCount)}) u32(v);
   return b;
+}
+
+// LIST INFO chunk with one comment (ICMT) of the given text.
+QByteArray commentChunk(const QByteArray& text) {
+  auto u32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  QByteArray body("INFOICMT");
+  u32(body, quint32(text.size() + 1));
+  body.append(text);
+  body.append('\0');
+  if (body.size() % 2) body.append('\0');
+  QByteArray info("LIST");
+  u32(info, quint32(body.size()));
+  info.append(body);
+  return info;
 }
 
 struct ListTest : WindowTest {
@@ -469,16 +488,8 @@ TEST(FileListWindow, ResizingKeepsTheControlsAnchored) {
 TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   ListTest t;
   // An INFO text that would be markup and a link if it were read as rich text.
-  QByteArray info("LIST");
-  QByteArray body("INFOICMT");
   const QByteArray text("<b>bold</b> <a href=\"x\">link</a>");
-  for (int i = 0; i < 4; ++i) body.append(char(((text.size() + 1) >> (8 * i)) & 0xff));
-  body.append(text);
-  body.append('\0');
-  if (body.size() % 2) body.append('\0');
-  for (int i = 0; i < 4; ++i) info.append(char((body.size() >> (8 * i)) & 0xff));
-  info.append(body);
-  const std::string good = t.write("good one.wav", wavBytes(1, 16, 100, 44100, info));
+  const std::string good = t.write("good one.wav", wavBytes(1, 16, 100, 44100, commentChunk(text)));
   EXPECT_TRUE(t.list->ShowDetailFileInfo(good, false));
   dlgFileInfo* w = dlgFileInfo::current();
   ASSERT_NE(w, nullptr);
@@ -486,7 +497,10 @@ TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   EXPECT_EQ(w->StaticText1().text(), "");
   EXPECT_TRUE(w->EditField1().toPlainText().contains(QString::fromLatin1(text)));
   EXPECT_TRUE(w->EditField1().isReadOnly());
-  EXPECT_TRUE(w->EditField1().font().fixedPitch() || QFontInfo(w->EditField1().font()).fixedPitch());
+  // Fixed width, by the glyphs themselves: fontconfig does not flag every
+  // monospaced face as such.
+  const QFontMetrics metrics(w->EditField1().font());
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
 
   QByteArray bad = wavBytes(1, 16, 100);
   bad[4] = char(0x10);  // a RIFF size that disagrees with the file
@@ -499,7 +513,12 @@ TEST(HeaderListingWindow, ShowsPlainTextAndTheVerdict) {
   // Quiet: the window is left as it is.
   EXPECT_TRUE(t.list->ShowDetailFileInfo(good, true));
   EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
-  EXPECT_FALSE(t.list->ShowDetailFileInfo(t.folder() + "/missing.wav", false));
+  // A path that names nothing: the empty listing, the title as it was.
+  EXPECT_TRUE(t.list->ShowDetailFileInfo(t.folder() + "/missing.wav", false));
+  EXPECT_EQ(dlgFileInfo::current(), w);
+  EXPECT_EQ(w->EditField1().toPlainText(), QString());
+  EXPECT_EQ(w->StaticText1().text(), "");
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("bad.wav"));
 
   // OK closes it and gives the list the focus.
   t.list->show();
@@ -527,6 +546,56 @@ TEST(HeaderListingWindow, InfoButtonListsTheSelectedLockedRow) {
 }  // namespace
 
 namespace {
+
+TEST(HeaderListingWindow, AListedFileDeletedBeforeIShowsTheEmptyListing) {
+  ListTest t;
+  const std::string gone = t.write("gone.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.select("gone.wav");
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
+  t.key(Qt::Key_I);
+  dlgFileInfo* w = dlgFileInfo::current();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Header listing"));
+  EXPECT_EQ(w->EditField1().toPlainText(), QString());
+  EXPECT_EQ(w->StaticText1().text(), "");
+  w->close();
+}
+
+TEST(HeaderListingWindow, OpensCentredOnTheWindowItWasAskedFromWithAVerticalScrollBarOnly) {
+  ListTest t;
+  // A line far wider than the window: an INFO comment without blanks.
+  const QByteArray text(600, 'x');
+  t.write("wide.wav", wavBytes(1, 16, 100, 44100, commentChunk(text)));
+  t.show(t.folder());
+  t.list->show();
+  t.list->setGeometry(60, 90, 420, 520);
+  t.list->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
+  t.select("wide.wav");
+  t.key(Qt::Key_I);
+  dlgFileInfo* w = dlgFileInfo::current();
+  ASSERT_NE(w, nullptr);
+  QCoreApplication::processEvents();
+  const QPoint off = w->geometry().center() - t.list->geometry().center();
+  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+  EXPECT_EQ(w->size(), QSize(327, 442));
+
+  TextArea& area = w->EditField1();
+  ASSERT_TRUE(area.toPlainText().contains(QString::fromLatin1(text)));
+  EXPECT_EQ(area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area.verticalScrollBar()->isVisible());
+  // The long line wraps inside the window instead of running out of it.
+  const QTextBlock wide = area.document()->findBlock(int(area.toPlainText().indexOf(QString::fromLatin1(text))));
+  ASSERT_TRUE(wide.isValid());
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(area.document()->documentLayout());
+  ASSERT_NE(layout, nullptr);
+  layout->ensureBlockLayout(wide);
+  EXPECT_GT(wide.layout()->lineCount(), 1);
+  w->close();
+}
 
 TEST(HeaderListingWindow, ALongListingArrivesWholeInPieces) {
   ListTest t;
