@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -138,6 +139,17 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.
 
 std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
 
+// A lone Alt names no key command here: it must not carry the next keys off
+// into the menu bar. The items keep their Alt+letter mnemonics.
+class NoLoneAltStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
 // The focused text field, when one has the focus.
 QWidget* focusedTextField() {
   QWidget* f = QApplication::focusWidget();
@@ -171,6 +183,9 @@ void Window1::createMenus() {
   auto* main = qobject_cast<QMainWindow*>(static_cast<QWidget*>(this));
   menuBar_ = main ? main->menuBar() : new QMenuBar(this);
   if (!main) menuBar_->hide();
+  auto* style = new NoLoneAltStyle;
+  style->setParent(menuBar_);
+  menuBar_->setStyle(style);
   const int emptyBar = main ? menuBar_->sizeHint().height() : 0;
   for (const MenuDef& m : kMenus) {
     QMenu* menu = menuBar_->addMenu(qs(m.caption));

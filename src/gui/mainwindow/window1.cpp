@@ -132,6 +132,12 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
   registerHandlers();
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
   CreateControls();
+  // What a field's key filter does not hand over stays in the field: never a
+  // key command of the window.
+  for (Control* c : dir_.all()) {
+    if (auto* f = dynamic_cast<TextField*>(c)) f->setKeepsUnusedKeys(true);
+    else if (auto* a = dynamic_cast<TextArea*>(c)) a->setKeepsUnusedKeys(true);
+  }
   afterControlsCD();
   installHooks();
   installCommands();
