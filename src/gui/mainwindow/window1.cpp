@@ -167,7 +167,10 @@ void Window1::Layout() {
   content_->resize(734, 457);
   resize(734, 457 + menuBar()->sizeHint().height());
   setAcceptDrops(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // The window takes the focus from a press on itself (Event_MouseDown) and
+  // from the key route, not from a click on the menu bar or on a button that
+  // takes none: that would pull it out of the field the user types in.
+  setFocusPolicy(Qt::TabFocus);
   dir_.windowDesign = {734, 457};
 }
 
