@@ -1,6 +1,13 @@
 // Listing speed: a file with many small chunks (the listing's per-chunk work)
 // and a file whose sizes are damaged everywhere (the error path), each against
-// a plain copy of the same bytes.
+// a plain copy of the same bytes. And a file on disk whose audio is followed
+// by megabytes of zero bytes, every 8 of which read as a damaged chunk: its
+// listing is to stay well under a second and 100 MB of text (the counter
+// text_bytes shows the listing's size).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -50,6 +57,32 @@ void list(benchmark::State& state, bool damaged) {
 void BM_ListSoundChunks(benchmark::State& s) { list(s, false); }
 void BM_ListDamagedChunks(benchmark::State& s) { list(s, true); }
 
+void BM_ListZeroRunAfterData(benchmark::State& state) {
+  std::vector<uint8_t> body = {'d', 'a', 't', 'a'};
+  put32(body, 4000);
+  body.resize(body.size() + 4000 + static_cast<size_t>(state.range(0)), 0);
+  std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
+  put32(f, static_cast<uint32_t>(body.size() + 4));
+  f.insert(f.end(), {'W', 'A', 'V', 'E'});
+  f.insert(f.end(), body.begin(), body.end());
+  char path[] = "/tmp/bench-listing-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0 || ::write(fd, f.data(), f.size()) != static_cast<ssize_t>(f.size())) {
+    state.SkipWithError("cannot write the file");
+    return;
+  }
+  ::close(fd);
+  size_t textBytes = 0;
+  for (auto _ : state) {
+    auto l = headerlisting::ShowDetailFileInfo(path);
+    textBytes = l.text.size();
+    benchmark::DoNotOptimize(l.text.data());
+  }
+  ::unlink(path);
+  state.counters["text_bytes"] = static_cast<double>(textBytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size()));
+}
+
 void BM_CopyBytes(benchmark::State& state) {
   const auto bytes = manyChunks(static_cast<int>(state.range(0)), false);
   std::vector<uint8_t> dst(bytes.size());
@@ -64,4 +97,5 @@ void BM_CopyBytes(benchmark::State& state) {
 
 BENCHMARK(BM_ListSoundChunks)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ListDamagedChunks)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ListZeroRunAfterData)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBytes)->Arg(1000)->Arg(100000);

@@ -15,8 +15,14 @@ bool IsHttpsUrl(const std::string& text) {
   return u.isValid() && u.scheme() == "https" && !u.host().isEmpty();
 }
 
-wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options) {
+wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options,
+                                   HttpsAbort* abort) {
   wndwUpdateMe::FetchResult r;
+  constexpr const char* kCancelled = "The check was cancelled.";
+  if (abort && abort->aborted()) {
+    r.error = kCancelled;
+    return r;
+  }
   if (!IsHttpsUrl(url)) {
     r.error = "The address of the version information is not a secure (https) address.";
     return r;
@@ -50,6 +56,18 @@ wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, c
     }
   });
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  bool cancelled = false;
+  struct AbortHook {
+    HttpsAbort* abort;
+    ~AbortHook() {
+      if (abort) abort->onAbort_ = nullptr;
+    }
+  } hook{abort};
+  if (abort)
+    abort->onAbort_ = [&] {
+      cancelled = true;
+      reply->abort();
+    };
   deadline.start(timeoutSeconds * 1000);
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (!tooLarge && reply->isOpen()) body += reply->readAll();
@@ -57,7 +75,9 @@ wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, c
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   r.status = status.isValid() ? status.toInt() : 0;
   const QNetworkReply::NetworkError err = reply->error();
-  if (tooLarge || body.size() > options.maxBodyBytes) {
+  if (cancelled) {
+    r.error = kCancelled;
+  } else if (tooLarge || body.size() > options.maxBodyBytes) {
     r.error = "The version information is larger than expected.";
   } else if (timedOut || err == QNetworkReply::TimeoutError || err == QNetworkReply::OperationCanceledError) {
     r.error = "The server did not answer in time.";

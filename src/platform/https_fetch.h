@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <functional>
 #include <string>
 
 #include "core/update/version_file.h"
@@ -18,7 +19,27 @@ struct HttpsOptions {
   QList<QSslCertificate> extraAuthorities;
 };
 
-wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options = {});
+// Ends a request from inside its wait: the window that asked for it may be
+// closed while the request waits for the server. An abort before the request
+// starts keeps it from starting. The request comes back as not fetched.
+class HttpsAbort {
+ public:
+  void abort() {
+    aborted_ = true;
+    if (onAbort_) onAbort_();
+  }
+  bool aborted() const { return aborted_; }
+  // Ready for the next request.
+  void reset() { aborted_ = false; }
+
+ private:
+  friend wndwUpdateMe::FetchResult HttpsGet(const std::string&, int, const HttpsOptions&, HttpsAbort*);
+  bool aborted_ = false;
+  std::function<void()> onAbort_;
+};
+
+wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options = {},
+                                   HttpsAbort* abort = nullptr);
 
 // True when text is an absolute https URL with a host.
 bool IsHttpsUrl(const std::string& text);

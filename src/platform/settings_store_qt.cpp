@@ -1,23 +1,44 @@
 #include "platform/settings_store_qt.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
+
+#include "core/riff/safe_file.h"
 
 namespace tevral::platform {
 
 namespace {
 QString toQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Where QSettings keeps the user's INI file for this organisation and
+// program, named here so that the path can be looked at before QSettings
+// opens it.
+QString defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Tevral/Tevral WAV.ini");
+}
 }  // namespace
 
-QtSettingsStore::QtSettingsStore()
-    : s_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Tevral", "Tevral WAV")) {}
+QtSettingsStore::QtSettingsStore() : QtSettingsStore(defaultPath()) {}
 
-QtSettingsStore::QtSettingsStore(const QString& iniPath)
-    : s_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+QtSettingsStore::QtSettingsStore(const QString& iniPath) : path_(iniPath) {
+  if (fileUsable()) s_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+}
 
-QtSettingsStore::~QtSettingsStore() { s_->sync(); }
+QtSettingsStore::~QtSettingsStore() {
+  if (s_ && fileUsable()) s_->sync();
+}
+
+bool QtSettingsStore::fileUsable() const { return !riff::IsSpecialFile(QFile::encodeName(path_).toStdString()); }
 
 std::optional<std::string> QtSettingsStore::get(std::string_view key) const {
+  if (!s_) {
+    const auto it = memory_.find(key);
+    if (key.empty() || it == memory_.end()) return std::nullopt;
+    return it->second;
+  }
   const QString k = toQ(key);
   if (k.isEmpty() || !s_->contains(k)) return std::nullopt;
   const QVariant v = s_->value(k);
@@ -29,16 +50,20 @@ std::optional<std::string> QtSettingsStore::get(std::string_view key) const {
 }
 
 void QtSettingsStore::set(std::string_view key, std::string_view value) {
-  const QString k = toQ(key);
-  if (k.isEmpty()) return;
-  s_->setValue(k, toQ(value));
+  if (key.empty()) return;
+  if (!s_) {
+    memory_[std::string(key)] = std::string(value);
+    return;
+  }
+  s_->setValue(toQ(key), toQ(value));
 }
 
 bool QtSettingsStore::sync() {
+  if (!s_ || !fileUsable()) return false;
   s_->sync();
   return s_->status() == QSettings::NoError;
 }
 
-QString QtSettingsStore::fileName() const { return s_->fileName(); }
+QString QtSettingsStore::fileName() const { return path_; }
 
 }  // namespace tevral::platform

@@ -1,9 +1,17 @@
 #pragma once
 // The settings store on QSettings: an INI file in the user's XDG config
 // folder, every value kept as text.
+//
+// QSettings reads its file as soon as it is made and again on every sync, and
+// reading a FIFO waits for a writer for ever. So the store looks at the path
+// first: when a FIFO, device, socket or folder stands there, the file is left
+// alone for the whole run (the program starts with its defaults, keeps
+// changed values in memory, and sync() says they were not written), and the
+// user's item is neither read nor replaced.
 
 #include <QSettings>
 #include <QString>
+#include <map>
 #include <memory>
 
 #include "core/app/settings.h"
@@ -21,12 +29,18 @@ class QtSettingsStore : public SettingsStore {
   std::optional<std::string> get(std::string_view key) const override;
   void set(std::string_view key, std::string_view value) override;
 
-  // Writes pending values to disk; false when the file could not be written.
+  // Writes pending values to disk; false when the file could not be written
+  // or is not a file.
   bool sync();
   QString fileName() const;
 
  private:
+  bool fileUsable() const;
+
+  QString path_;
+  // None while the path holds something other than a settings file.
   std::unique_ptr<QSettings> s_;
+  std::map<std::string, std::string, std::less<>> memory_;
 };
 
 }  // namespace tevral::platform

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include "https_test_server.h"
 #include "platform/https_fetch.h"
 #include "qt_app.h"
@@ -63,6 +66,33 @@ TEST_F(HttpsFetch, RefusedAnswers) {
   r = HttpsGet(server.url().toStdString(), 1, trusted);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("in time"), std::string::npos) << r.error;
+}
+
+TEST_F(HttpsFetch, AnAbortEndsTheWait) {
+  // A server that accepts and never answers; the abort comes from inside the wait.
+  server.respond = [](const QByteArray&) { return QByteArray(); };
+  platform::HttpsAbort abort;
+  QTimer::singleShot(300, [&] { abort.abort(); });
+  QElapsedTimer clock;
+  clock.start();
+  auto r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
+  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("cancelled"), std::string::npos) << r.error;
+
+  // An abort before the request keeps it from being sent, until reset.
+  int requests = 0;
+  server.respond = [&](const QByteArray&) {
+    ++requests;
+    return HttpsTestServer::ok("hello");
+  };
+  r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(requests, 0);
+  abort.reset();
+  r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.body, "hello");
 }
 
 TEST(HttpsAddress, OnlyHttpsWithAHost) {

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "core/app/settings.h"
+#include "fifo_release.h"
 #include "platform/settings_store_qt.h"
 
 namespace tevral {
@@ -87,6 +94,49 @@ TEST_F(QtStoreTest, UnwritableLocationReportsFailure) {
   QtSettingsStore store(dir.filePath("file/settings.ini"));
   store.set("xfade", "1");
   EXPECT_FALSE(store.sync());
+}
+
+// Something other than a file at the settings path: the program starts with
+// its defaults, keeps its values for the run and never reads, waits on or
+// replaces the user's item.
+TEST_F(QtStoreTest, SpecialItemAtThePathIsLeftAlone) {
+  const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.ini"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+  for (const QString& name : {QString("fifo.ini"), QString("folder.ini")}) {
+    SCOPED_TRACE(name.toStdString());
+    ResetApp();
+    std::unique_ptr<QtSettingsStore> store;
+    EXPECT_TRUE(test::returnsWithoutAWriter({fifo.toStdString()}, [&] {
+      store = std::make_unique<QtSettingsStore>(dir.filePath(name));
+      App().store = store.get();
+      App().ReadRegistry();
+      App().bolXFade = true;
+      App().WriteRegistry();
+      EXPECT_FALSE(store->sync()) << "the values are not in the file";
+      EXPECT_EQ(store->get("xfade"), "1") << "but the run keeps them";
+      App().store = nullptr;
+      store.reset();
+    }));
+    EXPECT_EQ(App().intMindestSekundenBeiPlay, 120);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
+  EXPECT_TRUE(QDir(dir.filePath("folder.ini")).isEmpty());
+}
+
+// The program's own file is where QSettings keeps it for the organisation
+// and program, so settings of earlier runs are found.
+TEST_F(QtStoreTest, DefaultFileIsTheUsersConfigFile) {
+  const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+  const QString expected = QSettings(QSettings::IniFormat, QSettings::UserScope, "Tevral", "Tevral WAV").fileName();
+  EXPECT_EQ(QtSettingsStore().fileName(), expected);
+  EXPECT_EQ(expected, dir.filePath("Tevral/Tevral WAV.ini"));
+  if (old.isNull()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", old);
 }
 
 }  // namespace

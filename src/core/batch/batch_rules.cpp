@@ -24,8 +24,6 @@ std::vector<size_t> charStarts(std::string_view s) {
   return at;
 }
 
-int64_t charCount(std::string_view s) { return int64_t(charStarts(s).size()) - 1; }
-
 // Characters [from, from + count) of s, both clamped to the text.
 std::string charSlice(std::string_view s, int64_t from, int64_t count) {
   const auto at = charStarts(s);
@@ -125,6 +123,8 @@ std::string listField(std::string_view list, int64_t index) {
 
 }  // namespace
 
+int64_t CharCount(std::string_view s) { return int64_t(charStarts(s).size()) - 1; }
+
 std::string FoldCase(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -151,7 +151,10 @@ int64_t fnc_AusNrTextPositionRauskriegen(std::string_view name, int64_t start, i
   int64_t from = start >= 1 ? start - 1 : 0;
   int64_t count = length;
   if (start < 1) {
-    const int64_t missing = start == INT64_MIN ? INT64_MAX : 1 - start;
+    // Saturates: a start near the lowest 64-bit value misses more positions
+    // than any length can cover.
+    int64_t missing = 0;
+    if (__builtin_sub_overflow(int64_t{1}, start, &missing)) missing = INT64_MAX;
     count = count > missing ? count - missing : 0;
     from = 0;
   }
@@ -162,7 +165,7 @@ int64_t fnc_AusNrTextPositionRauskriegen(std::string_view name, int64_t start, i
 
   const double whole = std::round(tevral::Val(sec));
   if (whole >= 1 && whole <= 127) return int64_t(whole);
-  const std::string rest = charSlice(sec, 1, charCount(sec));
+  const std::string rest = charSlice(sec, 1, CharCount(sec));
   const double behind = std::round(tevral::Val(rest));
   if (behind >= 10 && behind <= 127) return int64_t(behind);
   const int64_t note = RootkeyNameConv::UnscharfNoteName2NoteNr(sec);
@@ -214,7 +217,7 @@ int64_t fnc_rerootkey(const Options& o, std::string_view name, int64_t oldKey, i
       key = fnc_AusNrTextPositionRauskriegen(name, o.intNameselStart, o.intNameselLength);
       break;
     case 2:
-      key = fnc_AusNrTextPositionRauskriegen(name, charCount(name) - 6, 3);
+      key = fnc_AusNrTextPositionRauskriegen(name, CharCount(name) - 6, 3);
       break;
     case 3: {
       int64_t prod = 0;
@@ -243,17 +246,17 @@ int64_t fnc_rerootkey(const Options& o, std::string_view name, int64_t oldKey, i
 
 std::string fnc_rename(const Options& o, std::string_view name, int64_t oldKey, int64_t index,
                        int64_t* sessionPattern) {
-  const int64_t len = charCount(name);
+  const int64_t len = CharCount(name);
   const int64_t baseLen = len > 4 ? len - 4 : 0;
   const std::string ext = charSlice(name, baseLen, 4);
   std::string base = charSlice(name, 0, baseLen);
 
   if (o.intCropNCharsLeft > 0) {
-    const int64_t n = charCount(base);
+    const int64_t n = CharCount(base);
     base = o.intCropNCharsLeft >= n ? std::string() : charSlice(base, o.intCropNCharsLeft, n);
   }
   if (o.intCropNCharsRight > 0) {
-    const int64_t n = charCount(base);
+    const int64_t n = CharCount(base);
     base = o.intCropNCharsRight >= n ? std::string() : charSlice(base, 0, n - o.intCropNCharsRight);
   }
   if (!o.strInsertBeforeFileName.empty()) base = o.strInsertBeforeFileName + base;

@@ -40,6 +40,11 @@ bool EqualFolded(std::string_view a, std::string_view b);
 // and saturated to 64 bits; 0 for a text without one.
 int64_t NumberOf(std::string_view text);
 
+// The number of characters of a UTF-8 text as every rule counts them (code
+// points; a stray byte that is no lead byte counts as one). Positions and
+// counts that the window hands to the rules are in these units.
+int64_t CharCount(std::string_view s);
+
 // "60 (C4)"; "200 ()" for a key without note name; "" for a negative key.
 std::string KeyText(int64_t key);
 

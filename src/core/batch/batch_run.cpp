@@ -45,9 +45,10 @@ bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key) {
 }
 
 bool fnc_DiskOP_RenameFiles(const std::string& folder, const std::string& oldName, const std::string& newName,
-                            std::string* openedFile) {
+                            std::string* openedFile, bool* bothNames) {
+  if (bothNames) *bothNames = false;
   if (oldName.empty() || !IsUsableFileName(newName) || !IsUsableFileName(oldName)) return false;
-  if (!riff::RenameNoReplace(folder + oldName, folder + newName)) return false;
+  if (!riff::RenameNoReplace(folder + oldName, folder + newName, nullptr, bothNames)) return false;
   if (openedFile && EqualFolded(oldName, *openedFile)) *openedFile = newName;
   return true;
 }
@@ -59,6 +60,13 @@ RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>&
   if (hooks.setMaximum) hooks.setMaximum(n);
   if (n < 1) return res;
   tevral::Editor& ed = tevral::editor();
+  // A write that was killed left its temp file, as large as the WAV, beside it.
+  const riff::StaleTemps stale = riff::RemoveStaleTemps(folder);
+  auto files = [](int count) { return std::to_string(count) + (count == 1 ? " temporary file" : " temporary files"); };
+  if (stale.removed > 0)
+    res.report += "Removed " + files(stale.removed) + " left behind by an interrupted run\r\n";
+  if (stale.failed > 0)
+    res.report += "Could not remove " + files(stale.failed) + " left behind by an interrupted run\r\n";
   auto status = [&](std::string_view word, const std::string& name, int64_t r) {
     if (hooks.status) hooks.status(std::string(word) + name, r);
   };
@@ -102,8 +110,11 @@ RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>&
     }
     if (IsChangedRow(row.oldName, row.newName)) {
       status("Rename ", row.oldName, r);
-      if (!step([&] { return fnc_DiskOP_RenameFiles(folder, row.oldName, row.newName, openedFile); }))
-        res.report += "Rename  " + row.oldName + "  in  " + row.newName + "  has failed!\r\n";
+      bool bothNames = false;
+      if (!step([&] { return fnc_DiskOP_RenameFiles(folder, row.oldName, row.newName, openedFile, &bothNames); }))
+        res.report += bothNames ? "Rename  " + row.oldName + "  in  " + row.newName +
+                                      "  is incomplete: the file now exists under both names!\r\n"
+                                : "Rename  " + row.oldName + "  in  " + row.newName + "  has failed!\r\n";
     }
     if (hooks.pump) hooks.pump();
   }

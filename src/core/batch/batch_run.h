@@ -48,13 +48,16 @@ bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key);
 
 // Renames folder + oldName to folder + newName without replacing anything
 // that exists. When oldName is the editor's file (*openedFile, letter case
-// ignored), *openedFile follows the new name.
+// ignored), *openedFile follows the new name. *bothNames is set when the
+// rename failed half-way and the file now has both names.
 bool fnc_DiskOP_RenameFiles(const std::string& folder, const std::string& oldName, const std::string& newName,
-                            std::string* openedFile = nullptr);
+                            std::string* openedFile = nullptr, bool* bothNames = nullptr);
 
 // The run over rows (both lists, paired by index). folder ends in "/".
 // Rows whose old name fails the search mask are skipped. Lists that are
-// empty do nothing.
+// empty do nothing. Before the first row the run removes the temp files that
+// an earlier, killed write left beside the folder's WAV files, and its report
+// says how many.
 RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>& rows, std::string_view mask,
                            const RunHooks& hooks, std::string* openedFile = nullptr);
 

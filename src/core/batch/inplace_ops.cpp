@@ -40,13 +40,23 @@ bool refuseItem(const std::string& path, std::string* error) {
   return false;
 }
 
+// A read or seek that failed gives no data: whatever was decided on the
+// bytes it returned is void, so the operation fails before it writes.
+bool readFailed(const riff::Reader& r, std::string* error) {
+  if (!r.ioError()) return false;
+  setError(error, "Cannot read the file; it was not changed");
+  return true;
+}
+
 // The file every whole-file operation starts from: an unlocked RIFF/WAVE
 // file, opened for reading.
 std::optional<riff::Reader> openWaveForRewrite(const std::string& path, std::string* error) {
   if (refuseItem(path, error)) return std::nullopt;
   auto r = riff::Reader::openFile(path, error);
   if (!r) return std::nullopt;
-  if (!riff::isRiffWave(*r)) {
+  const bool wave = riff::isRiffWave(*r);
+  if (readFailed(*r, error)) return std::nullopt;
+  if (!wave) {
     setError(error, "Not a RIFF/WAVE file");
     return std::nullopt;
   }
@@ -131,7 +141,7 @@ struct AudioLayout {
 // Walks the chunks once; refuses chunks that run past the end of the file
 // (the data chunk too unless dataMayBeShort), a short fmt chunk and a format
 // the rule does not accept.
-bool scanAudioLayout(riff::Reader& r, FmtRule rule, bool dataMayBeShort, AudioLayout& out,
+bool walkAudioLayout(riff::Reader& r, FmtRule rule, bool dataMayBeShort, AudioLayout& out,
                      std::string* error) {
   for (const riff::Chunk& c : riff::walkChunks(r)) {
     const std::string id = riff::normId(c.id);
@@ -173,6 +183,14 @@ bool scanAudioLayout(riff::Reader& r, FmtRule rule, bool dataMayBeShort, AudioLa
     }
   }
   return true;
+}
+
+// The layout, or false when the walk refused the file or any of its reads
+// failed (a field that could not be read is no value, not even 0).
+bool scanAudioLayout(riff::Reader& r, FmtRule rule, bool dataMayBeShort, AudioLayout& out,
+                     std::string* error) {
+  const bool ok = walkAudioLayout(r, rule, dataMayBeShort, out, error);
+  return !readFailed(r, error) && ok;
 }
 
 int64_t locate(riff::Reader& r, const char* sought, uint64_t minSize, uint32_t* chunkSize) {
@@ -317,6 +335,7 @@ bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error
     // takes its place only when complete.
     DummySmpl d;
     if (!planDummySmpl(*r, unityNote, d, error)) return false;
+    bool inPlace = false;
     const bool replaced = riff::SafeReplace(path, [&](riff::SafeWriter& w) {
       std::vector<uint8_t> head(12);
       r->seek(0);
@@ -334,8 +353,8 @@ bool WriteRootKeyToFile(const std::string& path, int64_t key, std::string* error
       }
       if (r->ioError()) return false;
       return w.write(d.bytes.data(), d.bytes.size());
-    }, error);
-    if (!replaced && error && !error->empty()) *error += "; the file was not changed";
+    }, error, false, &inPlace);
+    if (!replaced && !inPlace && error && !error->empty()) *error += "; the file was not changed";
     return replaced;
   }
 
@@ -432,7 +451,7 @@ bool fnc_DiskOP_TruncateTool(const std::string& path, std::string* error) try {
       w.write(&zero, 1);
     }
     if (tailLen && !copyRange(*r, w, tailStart, tailLen)) return false;
-    return w.ok();
+    return !readFailed(*r, error) && w.ok();
   }, error);
 } catch (const std::exception& e) {
   setError(error, std::string(kUnexpected) + e.what());
@@ -463,6 +482,7 @@ bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplIn
     r->seek(at);
     std::string raw = r->str(4);
     const uint32_t size = r->u32();
+    if (readFailed(*r, error)) return false;
     const uint64_t data = at + 8;
     for (char ch : raw) {
       if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7e) {
@@ -503,6 +523,7 @@ bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplIn
     }
     at = next;
   }
+  if (readFailed(*r, error)) return false;
 
   uint64_t newLen = 12;
   for (const auto& list : buckets)
@@ -525,7 +546,7 @@ bool fnc_DiskOP_HeaderInRichtigeReihenfolge(const std::string& path, bool smplIn
         }
       }
     }
-    return w.ok() && w.written() == newLen;
+    return !readFailed(*r, error) && w.ok() && w.written() == newLen;
   }, error);
 } catch (const std::exception& e) {
   setError(error, std::string(kUnexpected) + e.what());

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/document/val.h"
 #include "core/notenames/rootkey_name_conv.h"
@@ -197,15 +197,22 @@ std::optional<std::string> LoadKeyList(const std::string& path, std::string* err
     if (error) *error = why;
     return std::nullopt;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::strerror(errno));
+  std::string why;
+  const int fd = riff::OpenRegularForReading(path, &why);
+  if (fd < 0) return fail(why);
   std::string bytes;
   char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.append(buf, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxKeyListBytes) return fail("The file is too large for a list of keys.");
+  bool readError = false;
+  while (bytes.size() <= kMaxKeyListBytes) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError = true;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
   }
-  if (in.bad()) return fail("The file could not be read.");
+  ::close(fd);
+  if (readError) return fail("The file could not be read.");
+  if (bytes.size() > kMaxKeyListBytes) return fail("The file is too large for a list of keys.");
   return fromCp1252(bytes);
 }
 

@@ -286,6 +286,21 @@ class Lister {
     result_ = false;
   }
 
+  // An error of the chunk walk: listed while fewer than kMaxWalkErrors have
+  // been, else only counted.
+  int64_t walkErrors_ = 0;
+  int64_t unlistedErrors_ = 0;
+  int64_t unlistedChunks_ = 0;
+  void walkError(const std::string& m) {
+    if (walkErrors_ >= kMaxWalkErrors) {
+      ++unlistedErrors_;
+      result_ = false;
+      return;
+    }
+    ++walkErrors_;
+    listingError(m);
+  }
+
   void closeListBlock() {
     dropLastChars(body_, 3 + eol_.size());
     body_.append(eol_);
@@ -638,64 +653,102 @@ class Lister {
 
   // ---- Generic listing
 
+  bool idDamaged(const std::string& id) const {
+    return trim(upperLatin1(id)) != trim(upperLatin1(SecureHeaderDesc(id)));
+  }
+  bool sizeDamaged() const { return padded_ <= 0 || flen_ < dataStart_ + padded_; }
+
   void generic(const std::string& id) {
     std::string up = upperLatin1(SecureHeaderDesc(id));
     add(Latin1ToUtf8(up) + lineEnd_ + sep_);
-    if (trim(upperLatin1(id)) != trim(up)) listingError("Error: Header Data seems to be wrong. Corrupt data?");
-    if (padded_ <= 0 || flen_ < dataStart_ + padded_)
-      listingError("Error: Chunk Size seems to be wrong. Corrupt data?");
+    if (idDamaged(id)) walkError("Error: Header Data seems to be wrong. Corrupt data?");
+    if (sizeDamaged()) walkError("Error: Chunk Size seems to be wrong. Corrupt data?");
     add(lineEnd_);
+  }
+
+  // The listers of the ids we know, info items apart.
+  struct Entry {
+    const char* id;
+    void (*run)(Lister&);
+  };
+  static const Entry* listerOf(const std::string& id) {
+    static const Entry kListers[] = {
+        {"fact", [](Lister& l) { l.fact(); }},
+        {"wavl", [](Lister& l) { l.wavl(); }},
+        {"slnt", [](Lister& l) { l.slnt(); }},
+        {"fmt", [](Lister& l) { l.fmt(); }},
+        {"pad", [](Lister& l) { l.pad(); }},
+        {"appl", [](Lister& l) { l.appl(); }},
+        {"data", [](Lister& l) { l.data(); }},
+        {"cue", [](Lister& l) { l.cue(); }},
+        {"plst", [](Lister& l) { l.plst(); }},
+        {"labl", [](Lister& l) { l.labelOrNote("LABL"); }},
+        {"file", [](Lister& l) { l.file(); }},
+        {"ltxt", [](Lister& l) { l.ltxt(); }},
+        {"note", [](Lister& l) { l.labelOrNote("NOTE"); }},
+        {"list", [](Lister& l) { l.list(); }},
+        {"bext", [](Lister& l) { l.bext(); }},
+        {"cart", [](Lister& l) { l.cart(); }},
+        {"acid", [](Lister& l) { l.acid(); }},
+        {"smpl", [](Lister& l) { l.smpl(); }},
+        {"inst", [](Lister& l) { l.inst(); }},
+    };
+    for (const Entry& e : kListers)
+      if (id == e.id) return &e;
+    return nullptr;
+  }
+  static const InfoItem* infoItemOf(const std::string& id) {
+    for (const InfoItem& item : kInfoItems)
+      if (id == item.id) return &item;
+    return nullptr;
+  }
+  static bool knownId(const std::string& id) { return listerOf(id) || infoItemOf(id); }
+
+  // How many walk errors the chunk at hand gives: the header size check, the
+  // generic listing's checks or the bound of the walk.
+  static bool entered(const std::string& id) { return id == "list" || id == "wavl"; }
+  int walkErrorsOf(const std::string& id, bool headerSizeWrong) const {
+    const bool known = knownId(id);
+    const bool bound = !entered(id) && step_ <= -8;
+    return (headerSizeWrong ? 1 : 0) + (known ? (bound ? 1 : 0) : (idDamaged(id) ? 1 : 0) + (sizeDamaged() ? 1 : 0));
   }
 
   // Runs the lister for id; false when the id is not one we know.
   bool dispatch(const std::string& id) {
-    if (id == "fact") fact();
-    else if (id == "wavl") wavl();
-    else if (id == "slnt") slnt();
-    else if (id == "fmt") fmt();
-    else if (id == "pad") pad();
-    else if (id == "appl") appl();
-    else if (id == "data") data();
-    else if (id == "cue") cue();
-    else if (id == "plst") plst();
-    else if (id == "labl") labelOrNote("LABL");
-    else if (id == "file") file();
-    else if (id == "ltxt") ltxt();
-    else if (id == "note") labelOrNote("NOTE");
-    else if (id == "list") list();
-    else if (id == "bext") bext();
-    else if (id == "cart") cart();
-    else if (id == "acid") acid();
-    else if (id == "smpl") smpl();
-    else if (id == "inst") inst();
-    else {
-      for (const InfoItem& item : kInfoItems) {
-        if (id == item.id) {
-          infoItem(item);
-          return true;
-        }
-      }
-      generic(id);
-      return false;
+    if (const Entry* e = listerOf(id)) {
+      e->run(*this);
+      return true;
     }
-    return true;
+    if (const InfoItem* item = infoItemOf(id)) {
+      infoItem(*item);
+      return true;
+    }
+    generic(id);
+    return false;
   }
 
   void walk() {
     r_.seek(12);
     while (static_cast<int64_t>(r_.pos()) <= flen_ - 1) {
       const int64_t chunkStart = static_cast<int64_t>(r_.pos());
-      std::string raw(4, '\0');
-      for (char& c : raw) c = static_cast<char>(r_.u8());
-      size_ = r_.i32();
+      // The 8 header bytes in one read; bytes past the end read as 0.
+      uint8_t head[8] = {};
+      r_.read(head, sizeof head);
+      const std::string raw(reinterpret_cast<const char*>(head), 4);
+      size_ = static_cast<int32_t>(static_cast<uint32_t>(head[4]) | static_cast<uint32_t>(head[5]) << 8 |
+                                   static_cast<uint32_t>(head[6]) << 16 | static_cast<uint32_t>(head[7]) << 24);
       padded_ = size_;
       if (size_ % 2 != 0) padded_ += 1;
-      dataStart_ = static_cast<int64_t>(r_.pos());
+      dataStart_ = chunkStart + 8;
+      r_.seek(static_cast<uint64_t>(dataStart_));
       step_ = padded_;
       std::string id(trim(lowerLatin1(raw)));
 
-      if (flen_ < dataStart_ + padded_ - 4)
-        listingError("Error: Header size in " + Latin1ToUtf8(upperLatin1(SecureHeaderDesc(id))) + " is wrong!");
+      const bool headerSizeWrong = flen_ < dataStart_ + padded_ - 4;
+      // Past the limit a damaged chunk is counted, not listed.
+      const int unlisted = walkErrors_ >= kMaxWalkErrors ? walkErrorsOf(id, headerSizeWrong) : 0;
+      if (headerSizeWrong && unlisted == 0)
+        walkError("Error: Header size in " + Latin1ToUtf8(upperLatin1(SecureHeaderDesc(id))) + " is wrong!");
 
       if (dataStart_ < listEnd_) {
         lineEnd_ = eol_ + " - ";
@@ -707,11 +760,23 @@ class Lister {
         listEnd_ = 0;
       }
 
+      if (unlisted > 0) {
+        unlistedErrors_ += unlisted;
+        ++unlistedChunks_;
+        result_ = false;
+        // The walk goes on as if the chunk had been listed: into a LIST or wavl.
+        if (id == "list") listEnd_ = dataStart_ + padded_;
+        if (entered(id)) step_ = 4;
+        if (dataStart_ + step_ <= chunkStart) break;
+        r_.seek(static_cast<uint64_t>(dataStart_ + step_));
+        continue;
+      }
+
       bool known = dispatch(id);
 
       const int64_t next = dataStart_ + step_;
       if (next <= chunkStart) {
-        if (known) listingError("Error: Chunk Size seems to be wrong. Corrupt data?");
+        if (known) walkError("Error: Chunk Size seems to be wrong. Corrupt data?");
         result_ = false;
         break;
       }
@@ -721,6 +786,9 @@ class Lister {
         break;
       }
     }
+    if (unlistedErrors_ > 0)
+      listingError("Error: " + i2s(unlistedErrors_) + " more errors in " + i2s(unlistedChunks_) +
+                   " damaged chunks were not listed.");
   }
 
   std::string finalText() const {

@@ -60,6 +60,12 @@ inline constexpr std::string_view kNoValue = "unknown";
 inline constexpr int64_t kMaxRecords = 50000;
 inline constexpr int64_t kMaxTextBytes = int64_t(1) << 20;
 inline constexpr size_t kMaxListingBytes = size_t(64) << 20;
+// The chunk walk lists at most this many of its errors (each also stands at
+// the top of the text). After that a damaged chunk is counted instead of
+// listed, and one error line at the end says how many errors and chunks were
+// left out: a run of zero bytes would otherwise give two errors for every
+// 8 bytes of the file.
+inline constexpr int64_t kMaxWalkErrors = 100;
 
 // Lists the file at path. A path that names nothing gives exists == false, an
 // empty text and result true. A file that cannot be read gives opened == false

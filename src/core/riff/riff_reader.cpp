@@ -11,20 +11,13 @@
 namespace riff {
 
 std::optional<Reader> Reader::openFile(const std::string& path, std::string* error) {
-  // Non-blocking open, so that a FIFO or device under a .wav name cannot hang
-  // the caller before the regular-file check below.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::string why;
+  uint64_t size = 0;
+  const int fd = OpenRegularForReading(path, &why, &size);
   if (fd < 0) {
-    if (error) *error = "Cannot open " + path + ": " + std::strerror(errno);
+    if (error) *error = "Cannot open " + path + ": " + why;
     return std::nullopt;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (error) *error = path + " is not a regular file";
-    return std::nullopt;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* f = ::fdopen(fd, "rb");
   if (!f) {
     ::close(fd);
@@ -33,7 +26,7 @@ std::optional<Reader> Reader::openFile(const std::string& path, std::string* err
   }
   Reader r;
   r.file_.reset(f);
-  r.size_ = static_cast<uint64_t>(st.st_size);
+  r.size_ = size;
   r.filePos_ = 0;
   return r;
 }
@@ -83,7 +76,7 @@ uint64_t Reader::readAt(uint64_t at, void* dst, uint64_t n) {
     return 0;
   }
   if (filePos_ != at) {
-    if (at > static_cast<uint64_t>(INT64_MAX) ||
+    if (at > static_cast<uint64_t>(INT64_MAX) || injectedSeekFault() ||
         ::fseeko(file_.get(), static_cast<off_t>(at), SEEK_SET) != 0) {
       ioError_ = true;
       filePos_ = UINT64_MAX;

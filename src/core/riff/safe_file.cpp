@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,46 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// unlink() that honours the injected faults; -1 with errno on failure.
+int removeName(const std::string& path) {
+  FileFaults& f = fileFaults();
+  const int64_t k = f.unlinks++;
+  if (f.failUnlinkAfterCalls >= 0 && k >= f.failUnlinkAfterCalls &&
+      (f.unlinkFailures < 0 || k < f.failUnlinkAfterCalls + f.unlinkFailures)) {
+    errno = EIO;
+    return -1;
+  }
+  return ::unlink(path.c_str());
+}
+
+// Removes a temp file that did not take the file's place; "" when it is
+// gone, else a note for the error text. A temp file that stays is emptied
+// first, so it does not hold a second copy of the audio; the next batch run
+// over the folder removes it.
+std::string dropTemp(const std::string& tmp) {
+  for (int attempt = 0; attempt < 3; ++attempt)
+    if (removeName(tmp) == 0 || errno == ENOENT) return {};
+  const int e = errno;
+  ::truncate(tmp.c_str(), 0);
+  return "; " + sysError("the temporary file " + tmp + " could not be removed", e);
+}
+
+// SafeReplace's temp name for a file name: "." + name + "." + six letters or
+// digits (what mkstemp puts in place of its XXXXXX). The target's name, or
+// "" when entry is no such name of a WAV file.
+std::string tempTarget(const std::string& entry) {
+  constexpr size_t kSuffix = 7;  // "." and six characters
+  if (entry.size() < 1 + 4 + kSuffix || entry[0] != '.' || entry[entry.size() - kSuffix] != '.') return {};
+  for (size_t i = entry.size() - kSuffix + 1; i < entry.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(entry[i]);
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return {};
+  }
+  std::string target = entry.substr(1, entry.size() - 1 - kSuffix);
+  std::string ext = target.substr(target.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".wav" ? target : std::string{};
+}
+
 }  // namespace
 
 std::string folderOf(const std::string& path) {
@@ -79,6 +121,12 @@ bool injectedReadFault() {
   FileFaults& f = fileFaults();
   if (f.failReadAfterCalls < 0) return false;
   return f.reads++ >= f.failReadAfterCalls;
+}
+
+bool injectedSeekFault() {
+  FileFaults& f = fileFaults();
+  if (f.failSeekAfterCalls < 0) return false;
+  return f.seeks++ >= f.failSeekAfterCalls;
 }
 
 bool isLocked(const std::string& path) {
@@ -137,7 +185,8 @@ bool SafeWriter::writeU32(uint32_t v) {
 }
 
 bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWriter&)>& fill,
-                 std::string* error, bool mayCreate) {
+                 std::string* error, bool mayCreate, bool* replaced) {
+  if (replaced) *replaced = false;
   if (givenPath.empty()) {
     setError(error, "No file given");
     return false;
@@ -173,10 +222,12 @@ bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWrit
     return false;
   }
   const std::string tmp(name.data());
+  // Held while the temp file is open, so that the clean-up of files left by
+  // a killed program never takes one that is being written.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   auto abandon = [&](const std::string& why) {
     ::close(fd);
-    ::unlink(tmp.c_str());
-    setError(error, why);
+    setError(error, why + dropTemp(tmp));
     return false;
   };
   // The new file keeps the permissions of the one it replaces; a new one gets
@@ -204,23 +255,55 @@ bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWrit
     return abandon(sysError("Cannot sync the new file", fileFaults().failSync ? EIO : errno));
   if (::close(fd) != 0 || fileFaults().failClose) {
     int e = fileFaults().failClose ? EIO : errno;
-    ::unlink(tmp.c_str());
-    setError(error, sysError("Cannot close the new file", e));
+    setError(error, sysError("Cannot close the new file", e) + dropTemp(tmp));
     return false;
   }
   if (fileFaults().failRename || ::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = fileFaults().failRename ? EXDEV : errno;
-    ::unlink(tmp.c_str());
-    setError(error, sysError("Cannot replace " + givenPath, e));
+    setError(error, sysError("Cannot replace " + givenPath, e) + dropTemp(tmp));
     return false;
   }
+  if (replaced) *replaced = true;
   // The rename is durable only once the folder itself is synced.
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int e = dfd < 0 ? errno : 0;
   if (dfd >= 0) {
-    ::fsync(dfd);
+    if (fileFaults().failFolderSync || ::fsync(dfd) != 0) e = fileFaults().failFolderSync ? EIO : errno;
     ::close(dfd);
   }
+  if (e != 0) {
+    setError(error, sysError(givenPath + " was replaced, but the folder could not be synced, so the change may "
+                             "not survive a crash", e));
+    return false;
+  }
   return true;
+}
+
+StaleTemps RemoveStaleTemps(const std::string& folder) {
+  StaleTemps out;
+  const std::string dir = folder.empty() ? "." : folder;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    const std::string target = tempTarget(entry);
+    if (target.empty()) continue;
+    struct stat ts {}, ws {};
+    const std::string tmp = prefix + entry;
+    if (::lstat(tmp.c_str(), &ts) != 0 || !S_ISREG(ts.st_mode)) continue;
+    if (::stat((prefix + target).c_str(), &ws) != 0 || !S_ISREG(ws.st_mode)) continue;
+    const int fd = ::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A write in progress holds its temp file locked.
+    const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool gone = idle && removeName(tmp) == 0;
+    ::close(fd);
+    if (gone) ++out.removed;
+    else if (idle) ++out.failed;
+  }
+  ::closedir(d);
+  return out;
 }
 
 RwFile::RwFile(RwFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
@@ -255,6 +338,33 @@ bool RwFile::closeChecked(std::string* error) {
     return false;
   }
   return true;
+}
+
+int OpenRegularForReading(const std::string& path, std::string* error, uint64_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    setError(error, std::strerror(errno));
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    setError(error, std::strerror(errno));
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    setError(error, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (size) *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool RwFile::open(const std::string& path, std::string* error) {
@@ -348,7 +458,8 @@ bool RwFile::restoreAt(uint64_t off, const void* src, uint64_t n) {
   return ok;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error, bool* bothNames) {
+  if (bothNames) *bothNames = false;
   FileFaults& f = fileFaults();
   if (f.failNamedRenameAfterCalls >= 0 && f.namedRenames++ >= f.failNamedRenameAfterCalls) {
     setError(error, sysError("Cannot rename " + from, EIO));
@@ -367,9 +478,15 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
     setError(error, sysError("Cannot rename " + from, errno));
     return false;
   }
-  if (::unlink(from.c_str()) != 0) {
+  if (removeName(from) != 0) {
     e = errno;
-    ::unlink(to.c_str());
+    // Take the new name back, so that the file keeps one name, the old one.
+    if (removeName(to) != 0) {
+      if (bothNames) *bothNames = true;
+      setError(error, sysError("Cannot remove the old name " + from, e) + "; the file now exists as both " +
+                          from + " and " + to);
+      return false;
+    }
     setError(error, sysError("Cannot rename " + from, e));
     return false;
   }

@@ -19,7 +19,8 @@ namespace riff {
 // "No space left on device", as a full disk does.
 // A read from a file (riff::Reader or RwFile) fails with EIO once
 // failReadAfterCalls reads have been made since the last reset; failClose
-// makes closing a file that was written fail.
+// makes closing a file that was written fail. A seek of riff::Reader fails
+// once failSeekAfterCalls seeks have been made.
 struct FileFaults {
   int64_t failWriteAfterBytes = -1;
   bool failSync = false;
@@ -28,19 +29,42 @@ struct FileFaults {
   bool failClose = false;
   int64_t written = 0;
   int64_t reads = 0;
+  int64_t failSeekAfterCalls = -1;
+  int64_t seeks = 0;
   // RenameNoReplace: act as a file system without RENAME_NOREPLACE, and fail
   // every rename once failNamedRenameAfterCalls renames have been made.
   bool noRenameNoReplace = false;
   int64_t failNamedRenameAfterCalls = -1;
   int64_t namedRenames = 0;
+  // Removing a name fails from call failUnlinkAfterCalls on, for
+  // unlinkFailures calls in a row (every one after it when -1).
+  int64_t failUnlinkAfterCalls = -1;
+  int64_t unlinkFailures = -1;
+  int64_t unlinks = 0;
+  // Syncing the folder after SafeReplace's rename fails.
+  bool failFolderSync = false;
 };
 // True when the read about to be made must fail; counts the read.
 bool injectedReadFault();
+// The same for a seek.
+bool injectedSeekFault();
 FileFaults& fileFaults();
 void resetFileFaults();
 
 // The folder part of a path: "." for a bare name, "/" for the root.
 std::string folderOf(const std::string& path);
+
+// Opens a file for reading, but only a regular file. The open itself does not
+// wait (a FIFO or a device under a file's name would otherwise block until
+// some other program opens its far end), and a FIFO, device, socket or folder
+// is refused. Returns the descriptor, in blocking mode, with the file's size
+// in *size, or -1 with the reason in *error ("Not a regular file", "Is a
+// directory" or the system's text).
+int OpenRegularForReading(const std::string& path, std::string* error = nullptr, uint64_t* size = nullptr);
+
+// True when an item other than a regular file is at path, links followed: a
+// FIFO, a device, a socket or a folder. Nothing at path is not special.
+bool IsSpecialFile(const std::string& path);
 
 // True when the file may not be changed: its owner has no write permission
 // (root ignores permissions, so the mode bits are tested, not access()).
@@ -49,8 +73,21 @@ bool isLocked(const std::string& path);
 // Gives the item at from the name to, never replacing an item that exists
 // at to: renameat2 with RENAME_NOREPLACE, or where the file system refuses
 // that flag, a hard link under the new name and then removal of the old one.
-// False (and *error says why) leaves the item under its old name.
-bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
+// False (and *error says why) leaves the item under its old name, except
+// when *bothNames is set: the old name could not be removed and the new link
+// could not be taken back, so the file is under both names.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr,
+                     bool* bothNames = nullptr);
+
+// Temp files of SafeReplace that a killed program left behind: entries of
+// folder named "." + NAME + "." + six letters or digits, where NAME ends in
+// ".wav" (any letter case) and is a file of that folder. A temp file that a
+// running write still holds is left alone and not counted.
+struct StaleTemps {
+  int removed = 0;
+  int failed = 0;  // found but could not be removed
+};
+StaleTemps RemoveStaleTemps(const std::string& folder);
 
 // Sequential writer into the temp file of SafeReplace.
 class SafeWriter {
@@ -63,7 +100,7 @@ class SafeWriter {
   const std::string& error() const { return error_; }
 
  private:
-  friend bool SafeReplace(const std::string&, const std::function<bool(SafeWriter&)>&, std::string*, bool);
+  friend bool SafeReplace(const std::string&, const std::function<bool(SafeWriter&)>&, std::string*, bool, bool*);
   explicit SafeWriter(int fd) : fd_(fd) {}
   bool flush();
   bool fail(const std::string& what);
@@ -80,10 +117,14 @@ class SafeWriter {
 // Replaces the file at path with what fill writes. fill returns false to
 // abandon the replacement (the original stays). A locked file is refused
 // before anything is created. Returns true only when the new content is in
-// place; otherwise *error says why and the original file is byte-identical.
+// place and the folder was synced; otherwise *error says why and the
+// original file is byte-identical, except when *replaced is set: the new
+// content took the file's place but the folder sync that makes the rename
+// last failed. The temp file is removed on every failure (where even that
+// fails, it is emptied and *error names it).
 // With mayCreate a missing file is created (permissions from the umask).
 bool SafeReplace(const std::string& path, const std::function<bool(SafeWriter&)>& fill,
-                 std::string* error = nullptr, bool mayCreate = false);
+                 std::string* error = nullptr, bool mayCreate = false, bool* replaced = nullptr);
 
 // A file opened for reading and writing, for patches in place.
 class RwFile {

@@ -30,13 +30,12 @@ void InstallWindowServices(Window1& w) {
   s.fileListFolder = [&list] { return list.pathtofiles; };
   s.fileListRows = [&list] { return int64_t(list.ListBox1().ListCount()); };
   s.showHeaderListing = [&list](const std::string& path) { return list.ShowDetailFileInfo(path, false); };
-  // The menu item steps the main window aside itself.
+  // The menu item and the file list's button step the main window aside
+  // themselves, once the batch window is open.
   s.showBatch = [](const std::string& folder, const std::string& openedFile) {
-    OpenBatchWindowOn(batchTarget(folder, openedFile), openedFile);
+    return OpenBatchWindowOn(batchTarget(folder, openedFile), openedFile);
   };
-  list.showBatch = [](const std::string& folder, const std::string& openedFile) {
-    ShowBatchWindow(batchTarget(folder, openedFile), openedFile);
-  };
+  list.showBatch = s.showBatch;
   s.showPrefs = [&w] { ShowPreferences(&w); };
   s.checkForUpdate = [](const std::string& product, const std::string& version, const std::string& address) {
     CheckForUpdates(product, version, address);

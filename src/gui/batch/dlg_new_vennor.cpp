@@ -46,6 +46,9 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? std::string("/") : p.substr(0, slash);
 }
 
+// Characters of a field's text as the rules count them.
+int64_t characters(const QString& s) { return batch::CharCount(s.toStdString()); }
+
 // The one-character text of a key as the count fields' filter sees it.
 int keyCode(const KeyPress& k) { return k.key.size() == 1 ? k.key.at(0).unicode() : -1; }
 
@@ -184,14 +187,15 @@ void dlgNewVennor::fnc_HoleWerteAusDialog() {
   for (int m = 0; m < 6; ++m)
     if (control<RadioButton>(modes[m]).value()) o.caseWieSollUmgerechnetWerden = m;
   if (o.caseWieSollUmgerechnetWerden == 1) {
+    // The field counts UTF-16 units, the rules characters: a character
+    // beyond the BMP is two units but one character.
     const TextField& mark = field("txtMarkSectionFileName");
-    if (mark.hasSelectedText()) {
-      o.intNameselStart = mark.selectionStart() + 1;
-      o.intNameselLength = mark.selectedText().size();
-    } else {
-      o.intNameselStart = mark.cursorPosition() + 1;
-      o.intNameselLength = 0;
-    }
+    const QString name = mark.QLineEdit::text();
+    const bool selected = mark.hasSelectedText();
+    const int at = selected ? mark.selectionStart() : mark.cursorPosition();
+    const int units = selected ? int(mark.selectedText().size()) : 0;
+    o.intNameselStart = characters(name.left(at)) + 1;
+    o.intNameselLength = characters(name.mid(at, units));
   }
   o.intRKAutonumberStart = batch::NumberOf(field("edfldAutoStart").text());
   o.intRKAutonumberIncrementSteps = batch::NumberOf(field("edfldAutoIncrement").text());
@@ -354,8 +358,8 @@ void dlgNewVennor::fnc_TesteAufSessionDaten() {
   const bool all = fnc_TesteObAlleDateienSoSind(common);
   field("txtInsertBeforeFileName").setText(all ? common : std::string());
   int64_t longest = 0;
-  for (const std::string& n : names) longest = std::max<int64_t>(longest, QString::fromStdString(n).size());
-  const int64_t crop = all ? longest : longest - QString::fromStdString(common).size() - 4;
+  for (const std::string& n : names) longest = std::max<int64_t>(longest, batch::CharCount(n));
+  const int64_t crop = all ? longest : longest - batch::CharCount(common) - 4;
   field("txtCropNCharsRight").setText(std::to_string(crop));
   control<CheckBox>("chkAddRootKeyToFileName").setValue(true);
   auto& session = control<RadioButton>("btn_ImportSessionFiles");
@@ -569,13 +573,15 @@ bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile)
     dlgNewVennor::Get().show();
     return true;
   }
+  // The editor's file may be gone from disk (deleted from the file list while
+  // the document stays open); its folder is still the one to work on.
   struct stat st{};
-  if (::stat(t.c_str(), &st) != 0) return false;
-  const bool folder = S_ISDIR(st.st_mode);
-  if (!folder && !isFolder(parentOf(t))) return false;
+  const bool folder = ::stat(t.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const std::string workingFolder = folder ? t : parentOf(t);
+  if (!folder && (workingFolder.empty() || !isFolder(workingFolder))) return false;
   dlgNewVennor& w = dlgNewVennor::Get();
   w.hide();
-  w.fnc_SetPathToFiles(t);
+  w.fnc_SetPathToFiles(workingFolder);
   w.fnc_FuelleOldFileListe();
   w.fnc_UpdateNewFileList();
   w.strGeoffneteDatei = folder ? std::string() : editorFile;

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -339,6 +340,47 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (hasFocus()) fire("TextChange");
   });
+}
+
+// The document keeps every line break as the start of a new block, and a
+// block keeps its user state while the user types in it; the state of each
+// block holds the kind of break in front of it. A block the user makes by
+// adding a break starts with state -1; splitting or joining blocks leaves
+// the states of the others where they were.
+namespace {
+constexpr std::string_view kBreaks[] = {"\r\n", "\r", "\n"};
+}  // namespace
+
+void TextArea::setText(std::string_view t) {
+  setPlainText(QString::fromUtf8(t.data(), qsizetype(t.size())));
+  addedBreak_ = "\n";
+  QTextBlock block = document()->begin();
+  for (size_t i = 0; i < t.size() && block.isValid(); ++i) {
+    if (t[i] != '\r' && t[i] != '\n') continue;
+    const int kind = t[i] == '\n' ? 2 : i + 1 < t.size() && t[i + 1] == '\n' ? 0 : 1;
+    if (kind == 0) ++i;
+    if (block == document()->begin()) addedBreak_ = kBreaks[kind];
+    block = block.next();
+    if (block.isValid()) block.setUserState(kind);
+  }
+}
+
+std::string TextArea::text() const {
+  std::string out;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    if (block != document()->begin()) {
+      const int kind = block.userState();
+      out += kind >= 0 && kind < 3 ? std::string(kBreaks[kind]) : addedBreak_;
+    }
+    // A line separator is a break the editor made (Shift+Return), not one
+    // of the text's characters.
+    const QStringList lines = block.text().split(QChar::LineSeparator);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+      if (k > 0) out += addedBreak_;
+      out += lines[k].toStdString();
+    }
+  }
+  return out;
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {

@@ -228,14 +228,19 @@ class TextArea final : public QPlainTextEdit, public Control {
   QObject* object() override { return this; }
   QWidget* widget() override { return this; }
   std::vector<std::string_view> events() const override { return {"KeyDown", "TextChange"}; }
-  std::string text() const override { return toPlainText().toStdString(); }
-  void setText(std::string_view t) override { setPlainText(QString::fromUtf8(t.data(), qsizetype(t.size()))); }
+  // The text with the characters the user did not edit as they were set: a
+  // no-break space stays one (toPlainText() would make it a blank), and each
+  // line break reads back as the CR LF, CR or LF it was set as. A break the
+  // user added takes the kind of the set text's first break (LF if none).
+  std::string text() const override;
+  void setText(std::string_view t) override;
   // As for TextField.
   void setKeepsUnusedKeys(bool on) { keepsUnusedKeys_ = on; }
   bool keepsUnusedKeys() const { return keepsUnusedKeys_; }
  protected:
   void keyPressEvent(QKeyEvent* e) override;
  private:
+  std::string addedBreak_ = "\n";
   bool keepsUnusedKeys_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "gui/controls/design_fonts.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 namespace tevral::gui {
 
 void fontsInDesignUnits(const ControlDirectory& dir) {
@@ -10,6 +13,24 @@ void fontsInDesignUnits(const ControlDirectory& dir) {
     if (f.pointSize() <= 0) continue;
     f.setPixelSize(f.pointSize());
     w->setFont(f);
+  }
+}
+
+void fitTextToLabel(QLabel& label, int designPixelSize, int smallestPixelSize) {
+  const QString text = label.text();
+  const QRect area = label.contentsRect();
+  QFont f = label.font();
+  for (int px = std::max(designPixelSize, 1);; --px) {
+    f.setPixelSize(px);
+    const QFontMetrics m(f);
+    const bool oneLine = m.horizontalAdvance(text) <= area.width();
+    const bool wrapped =
+        !oneLine && m.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, text).height() <= area.height();
+    if (oneLine || wrapped || px <= smallestPixelSize) {
+      label.setFont(f);
+      label.setWordWrap(!oneLine);
+      return;
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 // rectangles the tables give them. A window whose tables are laid out that
 // tightly keeps its captions at the design's size with this.
 
+#include <QLabel>
+
 #include "gui/controls/directory.h"
 
 namespace tevral::gui {
@@ -12,5 +14,11 @@ namespace tevral::gui {
 // Every control font of the directory that has a point size gets that many
 // pixels instead.
 void fontsInDesignUnits(const ControlDirectory& dir);
+
+// A label whose text can be longer than its rectangle (texts from a server,
+// long sentences): from the design's pixel size down to the smallest one,
+// the first size at which the whole text shows, on one line or wrapped within
+// the label's height. Call again when the text or the label's size changes.
+void fitTextToLabel(QLabel& label, int designPixelSize, int smallestPixelSize = 8);
 
 }  // namespace tevral::gui

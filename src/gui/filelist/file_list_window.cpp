@@ -9,7 +9,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -29,6 +28,7 @@
 #include "gui/filelist/header_listing_window.h"
 #include "gui/mainwindow/window1.h"
 #include "platform/app_helpers.h"
+#include "platform/trash.h"
 
 namespace tevral::gui {
 
@@ -115,7 +115,7 @@ bool& appQuitting() {
 
 FileListPlatform defaultPlatform(Window1& main) {
   FileListPlatform p;
-  p.moveToTrash = [](const QString& path) { return QFile::moveToTrash(path); };
+  p.moveToTrash = [](const QString& path) { return platform::moveToTrash(path); };
   p.findSibling = [](std::string_view setting) -> std::optional<QString> {
     if (auto* app = dynamic_cast<App*>(QCoreApplication::instance()))
       return app->HoleAppFolderItemAusBundleID(qs(setting));
@@ -379,7 +379,10 @@ void dlgFileList::ShowFileInFinder(const std::string& path) {
 bool dlgFileList::moveSelectedToTrash(const std::string& path) {
   Question q;
   q.kind = Question::Kind::YesNo;
+  q.icon = Question::Icon::Question;
+  q.title = "Delete File...";
   q.text = "Move this file to trash?";
+  q.defaultAnswer = Answer::Yes;
   if (main_.ask(q) != Answer::Yes) return false;
   bool moved = false;
   if (QFileInfo(qs(path)).exists() && platform.moveToTrash) moved = platform.moveToTrash(qs(path));
@@ -481,38 +484,7 @@ void dlgFileList::PushButton2_Action() {
 void dlgFileList::btnInfoDlgFileList_Action() { ShowFileInfo(); }
 
 void dlgFileList::btnRootkeyRegister_Action() {
-  // Without the batch window nothing may be hidden: the user would be left
-  // without any window.
-  if (!showBatch) return;
-  std::string folder, opened;
-  if (pathtofiles && rowCount() > 0) {
-    main_.ueberpruefeobsave();
-    setTimer2(false);
-    const std::string& loaded = wavedit::S().LongFilename;
-    const std::string target = settings_detail::trim(loaded).empty() ? *pathtofiles : loaded;
-    const QFileInfo item(qs(target));
-    if (!item.exists()) {
-      setTimer2(true);
-      return;
-    }
-    if (item.isDir()) {
-      folder = ss(item.absoluteFilePath());
-    } else {
-      const QFileInfo parent(item.absolutePath());
-      if (!parent.isDir()) {
-        setTimer2(true);
-        return;
-      }
-      folder = ss(parent.absoluteFilePath());
-      opened = wavedit::S().ShortFilename;
-    }
-  }
-  showBatch(folder, opened);
-  tevral::App().bolShowFileList = main_.value("DisclosureTriangle1");
-  main_.setValue("DisclosureTriangle1", false);
-  main_.DisclosureTriangle1_Action();
-  setTimer2(true);
-  main_.hide();
+  main_.RenameRootKey(pathtofiles, rowCount(), showBatch);
 }
 
 void dlgFileList::handOff(std::string_view setting, bool folderOnly) {

@@ -111,8 +111,9 @@ class dlgFileList : public QWidget, public ControlWindow {
   void showSiblingButtons();
 
   FileListPlatform platform;
-  // The batch window, reached through this until it exists.
-  std::function<void(const std::string& folder, const std::string& openedFile)> showBatch;
+  // The batch window, reached through this until it exists; false when it
+  // could not open on the folder.
+  std::function<bool(const std::string& folder, const std::string& openedFile)> showBatch;
 
   Window1& mainWindow() const { return main_; }
 

@@ -64,6 +64,11 @@ dlgFileInfo::dlgFileInfo() : QWidget(nullptr, Qt::Dialog), ControlWindow("dlgFil
   text.setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSize(12);
+  // The listing's columns line up only in letters of one width. The system's
+  // fixed font can name a family that the font system does not mark as fixed
+  // pitch, so fixed pitch is asked for as well.
+  fixed.setFixedPitch(true);
+  fixed.setStyleHint(QFont::TypeWriter);
   text.setFont(fixed);
   QPalette pal = text.palette();
   pal.setColor(QPalette::Base, Qt::white);

@@ -392,9 +392,16 @@ bool Window1::_ToolsCheckforUpdates_Action() {
 }
 
 bool Window1::_ToolsRenameRootkey_Action() {
-  if (!services.showBatch) return true;
-  const std::optional<std::string> listFolder = services.fileListFolder ? services.fileListFolder() : std::nullopt;
-  const int64_t rows = services.fileListRows ? services.fileListRows() : 0;
+  RenameRootKey(services.fileListFolder ? services.fileListFolder() : std::nullopt,
+                services.fileListRows ? services.fileListRows() : 0, services.showBatch);
+  return true;
+}
+
+void Window1::RenameRootKey(const std::optional<std::string>& listFolder, int64_t rows,
+                            const std::function<bool(const std::string&, const std::string&)>& open) {
+  // Without the batch window nothing may be hidden: the user would be left
+  // without any window.
+  if (!open) return;
   auto handOver = [this] {
     tevral::App().bolShowFileList = value("DisclosureTriangle1");
     if (value("DisclosureTriangle1")) {
@@ -404,14 +411,20 @@ bool Window1::_ToolsRenameRootkey_Action() {
     if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Multiple);
     hide();
   };
+  auto cannotOpen = [this](const QString& folder) {
+    if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Multiple);
+    Question q;
+    q.icon = Question::Icon::Caution;
+    q.text = "The batch window cannot open: the folder \"" + QDir::toNativeSeparators(folder).toStdString() +
+             "\" is not there any more.";
+    ask(q);
+  };
   if (!listFolder || rows < 1) {
-    services.showBatch("", "");
-    handOver();
-    return true;
+    if (open("", "")) handOver();
+    return;
   }
   ueberpruefeobsave();
-  auto* timer = dynamic_cast<Timer*>(find("Timer2"));
-  if (timer) timer->setMode(TimerMode::Off);
+  if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Off);
   const std::string loaded = wavedit::S().LongFilename;
   const QString target = QString::fromStdString(trimmed(loaded).empty() ? *listFolder : loaded);
   const QFileInfo item(target);
@@ -419,17 +432,21 @@ bool Window1::_ToolsRenameRootkey_Action() {
   if (!target.isEmpty() && item.isDir()) {
     folder = item.absoluteFilePath().toStdString();
   } else {
+    // As a rule the loaded file, whether or not it is still on disk: the
+    // batch window works on the folder that holds (or held) it.
     const QFileInfo parent(item.absolutePath());
-    if (target.isEmpty() || !parent.exists() || !parent.isDir()) {
-      if (timer) timer->setMode(TimerMode::Multiple);
-      return true;
+    if (target.isEmpty() || !parent.isDir()) {
+      cannotOpen(item.absolutePath());
+      return;
     }
     folder = parent.absoluteFilePath().toStdString();
     opened = wavedit::S().ShortFilename;
   }
-  services.showBatch(folder, opened);
+  if (!open(folder, opened)) {
+    cannotOpen(QString::fromStdString(folder));
+    return;
+  }
   handOver();
-  return true;
 }
 
 }  // namespace tevral::gui

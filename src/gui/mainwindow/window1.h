@@ -186,7 +186,8 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<bool(const std::string& path)> showHeaderListing;  // the header listing of a file
     // The batch window: folder "" shows it as it is; otherwise it works on
     // that folder, openedFile being the editor's file in it ("" for none).
-    std::function<void(const std::string& folder, const std::string& openedFile)> showBatch;
+    // False when the window could not open on that folder.
+    std::function<bool(const std::string& folder, const std::string& openedFile)> showBatch;
     std::function<void()> showPrefs;  // modal
     std::function<void(const std::string& product, const std::string& version, const std::string& address)>
         checkForUpdate;
@@ -440,6 +441,12 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   bool _FileAboutTevralWAV_Action();
   bool _ToolsShowfileheaderforcurrentfile_Action();
   bool _ToolsRenameRootkey_Action();
+  // Rename / Root key, for the menu item and the file list's button alike:
+  // the batch window opens on the loaded file's folder (or on the listed
+  // folder) and the main window steps aside; when it cannot open, nothing is
+  // hidden and the user is told why.
+  void RenameRootKey(const std::optional<std::string>& listFolder, int64_t rows,
+                     const std::function<bool(const std::string& folder, const std::string& openedFile)>& open);
   bool _ToolsOpenfolderinmacOSFinder_Action();
   bool _ToolsPreferencessettings_Action();
   bool _ToolsCheckforUpdates_Action();

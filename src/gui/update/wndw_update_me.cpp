@@ -1,5 +1,6 @@
 #include "gui/update/wndw_update_me.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,7 +62,8 @@ std::string safeAddress(const std::string& s) {
 
 ::wndwUpdateMe::FetchResult UpdateConnection::SendSync(const std::string& url, int timeoutSeconds) {
   open_ = true;
-  auto r = platform::HttpsGet(url, timeoutSeconds, options);
+  abort_.reset();
+  auto r = platform::HttpsGet(url, timeoutSeconds, options, &abort_);
   status_ = r.status;
   return r;
 }
@@ -127,10 +129,25 @@ void wndwUpdateMe::_CreateControls0() {
   });
   build(kRows);
   fontsInDesignUnits(directory());
+  fitLabels();
 }
 
 void wndwUpdateMe::setText(std::string_view control, const std::string& text) {
   if (Control* c = find(control)) c->setText(text);
+  fitLabels();
+}
+
+void wndwUpdateMe::fitLabels() {
+  for (const ControlRow& row : kRows) {
+    if (row.kind != Kind::Label) continue;
+    Control* c = find(row.name);
+    if (auto* label = c ? dynamic_cast<QLabel*>(c->widget()) : nullptr) fitTextToLabel(*label, row.fontSize);
+  }
+}
+
+void wndwUpdateMe::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  fitLabels();
 }
 
 bool wndwUpdateMe::GetVersionInformation() {
@@ -157,7 +174,20 @@ void wndwUpdateMe::Init(const std::string& name, const std::string& version, con
   intinternalAppVersion = GetIntegerAppVersion(strInternalAppVersion);
   if (Control* wheel = find("ProgressWheel1")) wheel->setShown(true);
 
+  // The window must outlive the wait even when it is closed meanwhile (by its
+  // close box, delivered inside the wait, or during the refusal message):
+  // then the check ends quietly and the window goes once the wait is over.
+  checking_ = true;
+  closedWhileChecking_ = false;
+  setAttribute(Qt::WA_DeleteOnClose, false);
   const bool newer = GetVersionInformation();
+  checking_ = false;
+  if (closedWhileChecking_) {
+    if (theWindow() == this) theWindow() = nullptr;
+    deleteLater();
+    return;
+  }
+  setAttribute(Qt::WA_DeleteOnClose, true);
   auto& download = control<PushButton>("btnDownloadUpdate");
   auto& website = control<PushButton>("btnGotoProductWebsite");
   const std::string le(::wndwUpdateMe::kLineEnd);
@@ -221,6 +251,14 @@ void wndwUpdateMe::showOutcome(const std::string& first, const std::string& seco
   if (Control* c = find("lblInfoBoldLine"); c && c->widget()) c->widget()->update();
   if (Control* c = find("txtDisplayReleaseNotes"); c && c->widget()) c->widget()->update();
   if (Control* wheel = find("ProgressWheel1")) wheel->setShown(false);
+}
+
+void wndwUpdateMe::closeEvent(QCloseEvent* e) {
+  if (checking_) {
+    closedWhileChecking_ = true;
+    MyConnection.Abort();
+  }
+  QWidget::closeEvent(e);
 }
 
 void wndwUpdateMe::btnDownloadUpdate_Pressed() {

@@ -22,11 +22,14 @@ class UpdateConnection {
   int HTTPStatusCode() const { return status_; }
   void Disconnect() { open_ = false; }
   bool isOpen() const { return open_; }
+  // Ends the request that is waiting, if any, from inside its wait.
+  void Abort() { abort_.abort(); }
   platform::HttpsOptions options;
 
  private:
   int status_ = 0;
   bool open_ = false;
+  platform::HttpsAbort abort_;
 };
 
 class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe::CheckState {
@@ -54,6 +57,10 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
   // addition to the system's (tests).
   static platform::HttpsOptions& defaultConnectionOptions();
 
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
   wndwUpdateMe();
   void Layout();
@@ -61,6 +68,12 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
   void _CreateControls0();
   void setText(std::string_view control, const std::string& text);
   void showOutcome(const std::string& first, const std::string& second);
+  // The headline, version line and heading show their whole text at any width.
+  void fitLabels();
+
+  // A check waits for the server inside Init; the window may be closed then.
+  bool checking_ = false;
+  bool closedWhileChecking_ = false;
 };
 
 // The Tools menu's "Check for Updates...": the window, then one check.

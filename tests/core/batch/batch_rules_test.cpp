@@ -41,7 +41,8 @@ TEST_F(SectionTest, SectionsAreClampedToTheName) {
   EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("60.wav", 50, 3), -1);
   EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("60.wav", -2, 5), 60);  // positions -2..2 hold "60"
   EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("60.wav", INT64_MAX, INT64_MAX), -1);
-  EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("60.wav", INT64_MIN, INT64_MAX), -1);
+  for (int64_t low : {INT64_MIN, INT64_MIN + 1, INT64_MIN + 2})
+    EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("60.wav", low, INT64_MAX), -1) << low;
   EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("60.wav", 1, INT64_MIN), -1);
   // Characters, not bytes: the key behind a two-byte letter.
   EXPECT_EQ(fnc_AusNrTextPositionRauskriegen("\xC3\xA9" "60.wav", 2, 2), 60);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "batch_support.h"
 #include "core/app/settings.h"
 #include "core/batch/batch_folder.h"
@@ -210,6 +215,93 @@ TEST_F(BatchRun, RenameNeverReplacesAnExistingFile) {
     EXPECT_EQ(opened, "d.wav");
     riff::resetFileFaults();
   }
+}
+
+// The link + unlink fallback: a failed removal of the old name takes the new
+// link back; when even that fails, the report says the file has both names.
+TEST_F(BatchRun, AHalfDoneRenameIsReported) {
+  struct Case {
+    int64_t unlinkFailures;
+    const char* report;
+    bool underOld, underNew;
+  } cases[] = {
+      {1, "Rename  a.wav  in  b.wav  has failed!\r\n", true, false},
+      {2, "Rename  a.wav  in  b.wav  is incomplete: the file now exists under both names!\r\n", true, true},
+  };
+  for (const Case& c : cases) {
+    FixtureFolder f;
+    f.write("a.wav", loopedWav(60, 1));
+    riff::resetFileFaults();
+    riff::fileFaults().noRenameNoReplace = true;
+    riff::fileFaults().failUnlinkAfterCalls = 0;
+    riff::fileFaults().unlinkFailures = c.unlinkFailures;
+    std::string opened = "a.wav";
+    const RunResult res = fnc_StarteAction(f.dir(), {{"a.wav", "", "b.wav", ""}}, "", hooks(), &opened);
+    riff::resetFileFaults();
+    EXPECT_EQ(res.report, c.report);
+    EXPECT_EQ(f.exists("a.wav"), c.underOld);
+    EXPECT_EQ(f.exists("b.wav"), c.underNew);
+    EXPECT_EQ(opened, "a.wav");
+  }
+}
+
+// A write that is killed leaves its temp file; the next run over the folder
+// removes it and says so, and leaves everything else alone.
+TEST_F(BatchRun, TheNextRunRemovesTheTempFileOfAKilledWrite) {
+  folder.write("a.wav", loopedWav(60, 1));
+  folder.write(".notes.txt.Ab12Cd", Bytes{'x'});
+  const Bytes before = folder.read("a.wav");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    riff::SafeReplace(folder.path("a.wav"), [](riff::SafeWriter& w) {
+      const Bytes half(3000, 7);
+      w.write(half.data(), half.size());
+      ::raise(SIGKILL);
+      return true;
+    });
+    ::_exit(0);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(child, &st, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(st));
+  ASSERT_EQ(folder.contents().size(), 3u);
+
+  const RunResult res = fnc_StarteAction(folder.dir(), {{"a.wav", "", "a.wav", ""}}, "", hooks());
+  EXPECT_EQ(res.report, "Removed 1 temporary file left behind by an interrupted run\r\n");
+  ASSERT_EQ(ed.questions.size(), 1u);
+  const auto after = folder.contents();
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(after.at("a.wav"), before);
+  EXPECT_TRUE(after.count(".notes.txt.Ab12Cd"));
+}
+
+// A step whose temp file cannot be removed reports the step; the next run
+// removes the temp file. A failed folder sync after the rename is a failed
+// step too.
+TEST_F(BatchRun, StepsWhoseTempOrFolderSyncFailAreReported) {
+  folder.write("a.wav", loopedWav(60, 1));
+  const Bytes before = folder.read("a.wav");
+  ed.values["dlgNewVennor.chkTruncateAtLoopEnd"] = true;
+  riff::fileFaults().failSync = true;
+  riff::fileFaults().failUnlinkAfterCalls = 0;
+  RunResult res = fnc_StarteAction(folder.dir(), {{"a.wav", "", "a.wav", ""}}, "", hooks());
+  riff::resetFileFaults();
+  EXPECT_EQ(res.report, "Error truncating the loop end in file a.wav\r\n");
+  EXPECT_EQ(folder.read("a.wav"), before);
+  auto left = folder.contents();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left.begin()->second.empty()) << left.begin()->first;  // ".a.wav.XXXXXX" sorts first
+
+  riff::fileFaults().failFolderSync = true;
+  res = fnc_StarteAction(folder.dir(), {{"a.wav", "", "a.wav", ""}}, "", hooks());
+  riff::resetFileFaults();
+  EXPECT_EQ(res.report,
+            "Removed 1 temporary file left behind by an interrupted run\r\n"
+            "Error truncating the loop end in file a.wav\r\n");
+  left = folder.contents();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(u32At(left.at("a.wav"), 40), 200u);  // cut after the loop end at frame 99
 }
 
 TEST_F(BatchRun, RenameRefusesNamesOutsideTheFolder) {

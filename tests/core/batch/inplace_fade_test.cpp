@@ -138,6 +138,16 @@ TEST(FadeIn, StopsShortOfTheLoop) {
   Fade f = fade(file, 30, 0, false);
   ASSERT_TRUE(f.ok) << f.err;
   EXPECT_EQ(changedFrames(mono16(f.after, 44, 40)), 9);
+  // The count claims a second record that would be the next chunk's bytes,
+  // whose "start" field reads as 5: it is not a loop, so the fade runs up to
+  // the real loop at frame 30.
+  Bytes next(24, 0);
+  next[8] = 5;
+  Fade g = fade(simpleWav(1, 44100, 16, samples16(std::vector<int16_t>(60, 1000)),
+                          {{"smpl", smplBody(60, {{30, 40, 0}}, 2), {}, true, 0}, {"junk", next, {}, true, 0}}),
+                40, 0, false);
+  ASSERT_TRUE(g.ok) << g.err;
+  EXPECT_EQ(changedFrames(mono16(g.after, g.after.size() - 120, 60)), 29);
 }
 
 TEST(FadeIn, LongerThanTheAudioAndFadeOut) {

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/batch/samplecd.h"
 #include "core/notenames/rootkey_name_conv.h"
 #include "core/riff/safe_file.h"
+#include "fifo_release.h"
 
 namespace {
 
@@ -180,6 +183,32 @@ TEST_F(SampleCd, LoadReportsMissingAndOversizedFiles) {
   err.clear();
   EXPECT_FALSE(samplecd::LoadKeyList((dir / "big.txt").string(), &err));
   EXPECT_FALSE(err.empty());
+}
+
+// A FIFO, a folder or a device under a text file's name is refused at once
+// with a reason: read, it would wait for a writer or never end.
+TEST_F(SampleCd, SpecialFilesAreRefusedWithoutWaiting) {
+  const fs::path fifo = dir / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.txt");
+  fs::create_symlink("/dev/zero", dir / "zero.txt");
+  for (const char* name : {"fifo.txt", "folder.txt", "zero.txt"}) {
+    SCOPED_TRACE(name);
+    std::string err;
+    std::optional<std::string> text = "unchanged";
+    EXPECT_TRUE(tevral::test::returnsWithoutAWriter(
+        {fifo.string()}, [&] { text = samplecd::LoadKeyList((dir / name).string(), &err); }));
+    EXPECT_FALSE(text.has_value());
+    EXPECT_TRUE(err == "Not a regular file" || err == std::strerror(EISDIR)) << err;
+    // Saving over it is refused as well, and the item stays what it was.
+    err.clear();
+    EXPECT_FALSE(samplecd::SaveKeyList((dir / name).string(), "60", &err));
+    EXPECT_FALSE(err.empty());
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(fs::is_symlink(dir / "zero.txt"));
 }
 
 }  // namespace

@@ -763,9 +763,42 @@ TEST_F(HeaderListing, HostileCountsAndSizesStayBounded) {
   EXPECT_EQ(cue.text.find("Cue3 "), std::string::npos);
 }
 
+// Eight zero bytes read as a chunk with an empty id and size 0, which gives
+// two errors. The first errors are listed as usual, the rest are counted in
+// one line, and a sound chunk after the run is listed all the same.
+TEST_F(HeaderListing, ARunOfZeroBytesListsItsFirstErrorsAndCountsTheRest) {
+  const int64_t zeroChunks = 300;
+  Listing l = list(wav({chunk("data", Bytes().zeros(16)), Bytes().zeros(8 * size_t(zeroChunks)).v,
+                        chunk("slnt", Bytes().i32(3))}));
+  EXPECT_FALSE(l.result);
+  auto count = [&](const std::string& what) {
+    int64_t n = 0;
+    for (size_t at = l.text.find(what); at != std::string::npos; at = l.text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const int64_t listedChunks = headerlisting::kMaxWalkErrors / 2;
+  // Every listed error stands at its place and at the top.
+  EXPECT_EQ(count("Error: Header Data seems to be wrong. Corrupt data?"), listedChunks * 2);
+  EXPECT_EQ(count("Error: Chunk Size seems to be wrong. Corrupt data?"), listedChunks * 2);
+  const std::string skipped = "Error: " + std::to_string(2 * (zeroChunks - listedChunks)) + " more errors in " +
+                              std::to_string(zeroChunks - listedChunks) + " damaged chunks were not listed.\n";
+  EXPECT_EQ(l.text.substr(0, skipped.size()), skipped);
+  EXPECT_EQ(count(skipped), 2);
+  EXPECT_EQ(l.text.size() - l.text.rfind(skipped), skipped.size());  // in place: after the last chunk
+  EXPECT_NE(l.text.find("SLNT\n" + kSep + "\nNumber of Silent Samples: 3\n"), std::string::npos);
+
+  // A damaged LIST past the limit is not listed, but the walk still goes
+  // into it, as it does for a listed one, and lists the sound item inside.
+  Listing m = list(wav({Bytes().zeros(8 * size_t(zeroChunks)).v,
+                        chunkSized("LIST", INT32_MAX, Bytes().s("INFO").raw(chunk("INAM", Bytes().s("abc"))))}));
+  EXPECT_EQ(m.text.find("LIST\n"), std::string::npos);
+  EXPECT_NE(m.text.find("Name: abc"), std::string::npos) << m.text.substr(m.text.size() - 300);
+}
+
 TEST_F(HeaderListing, ManySmallBadChunksStayLinear) {
-  // 50000 chunks of size -1: each is listed with its error; the text grows
-  // linearly (collecting the top errors must not copy the text each time).
+  // 50000 chunks of size -1, two errors each: past the first errors they are
+  // counted, and the text grows linearly (collecting the top errors must not
+  // copy the text each time).
   Bytes b;
   for (int i = 0; i < 50000; ++i) b.s("zz\x01z").i32(-1);
   Listing l = list(wav({b.v}));

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -158,6 +160,35 @@ TEST(Pictures, SizesFixedByTheNameAreKept) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// Our own artwork keeps everything it draws, its lettering included, inside
+// its own box: drawn on a larger area, nothing lands outside the picture.
+TEST(Pictures, ArtworkStaysInsideItsBox) {
+  for (std::string_view name : pictureNames()) {
+    const QString file = ":/pictures/" + QString::fromUtf8(name.data(), qsizetype(name.size())) + ".svg";
+    QSvgRenderer r(file);
+    if (!r.isValid()) continue;
+    const QRectF box = r.viewBoxF();
+    const QSize size = r.defaultSize();
+    ASSERT_FALSE(size.isEmpty()) << name.data();
+    // Three boxes wide and high, the picture's own in the middle.
+    r.setViewBox(QRectF(box.x() - box.width(), box.y() - box.height(), 3 * box.width(), 3 * box.height()));
+    QImage img(3 * size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      r.render(&p);
+    }
+    const QRect inside(size.width(), size.height(), size.width(), size.height());
+    // Smoothed edges may leave a faint haze just outside.
+    constexpr int kHaze = 16;
+    int outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (!inside.contains(x, y) && qAlpha(img.pixel(x, y)) > kHaze) ++outside;
+    EXPECT_EQ(outside, 0) << std::string(name) << " draws past its edges";
+  }
 }
 
 TEST(Pictures, NamesWithExtensionAreLookedUpAsWritten) {

@@ -267,6 +267,36 @@ TEST_F(BatchWindow, MarkedSectionGivesTheKeys) {
   EXPECT_EQ(rows("listBoxNewFiles")[0].second, "");
 }
 
+// The field counts UTF-16 units; to the rules a character beyond the BMP is
+// one character, so the marked section is handed over in characters.
+TEST_F(BatchWindow, MarkedSectionCountsCharactersNotUtf16Units) {
+  folder.write("\U0001F600x62.wav", plainWav(1));
+  open();
+  click(c<RadioButton>("btn_ReadFromFileName"));
+  auto& mark = c<TextField>("txtMarkSectionFileName");
+  ASSERT_EQ(mark.text(), "\U0001F600x62.wav");
+  QTest::mouseClick(&mark, Qt::LeftButton, {}, QPoint(mark.width() - 4, mark.height() / 2));
+  QTest::keyClick(&mark, Qt::Key_Home);
+  QTest::keyClick(&mark, Qt::Key_Right);
+  QTest::keyClick(&mark, Qt::Key_Right);
+  QTest::keyPress(&mark, Qt::Key_Shift);
+  QTest::keyClick(&mark, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&mark, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyRelease(&mark, Qt::Key_Shift);
+  ASSERT_EQ(mark.selectedText(), "62");
+  const batch::Options& o = dlgNewVennor::Get().buffer;
+  EXPECT_EQ(o.intNameselStart, 3);
+  EXPECT_EQ(o.intNameselLength, 2);
+  EXPECT_EQ(rows("listBoxNewFiles")[0].second.rfind("62 (", 0), 0u) << rows("listBoxNewFiles")[0].second;
+
+  // The cursor alone, after the "6": the start is a character position too.
+  QTest::keyClick(&mark, Qt::Key_Home);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&mark, Qt::Key_Right);
+  EXPECT_FALSE(mark.hasSelectedText());
+  EXPECT_EQ(o.intNameselStart, 4);
+  EXPECT_EQ(o.intNameselLength, 0);
+}
+
 TEST_F(BatchWindow, OkRunsTheBatchAndEveryFileLandsOnDisk) {
   folder.write("Horn_1.wav", loopedWav(60, 1));
   folder.write("Horn_2.wav", loopedWav(60, 2));
@@ -342,6 +372,20 @@ TEST_F(BatchWindow, AnsweringNoLeavesTheOptions) {
   EXPECT_EQ(ed.questions.size(), 1u);
   EXPECT_TRUE(c<RadioButton>("btn_ImportHeader").value());
   EXPECT_EQ(rows("listBoxNewFiles")[0].first, "inst_36_4_001.wav");
+}
+
+// The preset's crop count is in characters, as the rules crop: a name with
+// characters beyond the BMP is not longer for them.
+TEST_F(BatchWindow, SessionPresetCountsCharactersNotUtf16Units) {
+  folder.write("a_36_4_001.wav", plainWav(1));
+  folder.write("\U0001F600\U0001F600b_40_4_002.wav", plainWav(2));
+  ed.answers.push_back(Answer::Yes);
+  open();
+  ASSERT_EQ(ed.questions.size(), 1u);
+  ASSERT_EQ(rows("listBoxOldFiles")[0].first, "a_36_4_001.wav");
+  EXPECT_EQ(c<TextField>("txtInsertBeforeFileName").text(), "");
+  // The longest name has 16 characters (18 UTF-16 units), the common part "a" one.
+  EXPECT_EQ(c<TextField>("txtCropNCharsRight").text(), "11");
 }
 
 TEST_F(BatchWindow, CancelDuringARunStopsBetweenFiles) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +17,7 @@
 #include "core/app/file_types.h"
 #include "core/filelist/read_both.h"
 #include "core/notenames/rootkey_name_conv.h"
+#include "fifo_release.h"
 #include "gui/batch/samplecd_window.h"
 #include "qt_app.h"
 #include "wav_fixture.h"
@@ -211,6 +215,87 @@ TEST_F(SampleCdWindow, DroppedFilesJoinWithOneBlank) {
   EXPECT_EQ(text(w, "txtCounting"), "(5 / 5)");
   drop(w, {dir / "c.wav"});
   EXPECT_EQ(w.keyText(), "59 60 61 62 63") << "no text file, no change";
+}
+
+// A FIFO, a folder or a device named like a text file is refused with a
+// message at once, whether chosen in the open dialog or dropped.
+TEST_F(SampleCdWindow, SpecialFilesAreRefusedWithAMessage) {
+  dlgSampleCD& w = window();
+  const fs::path fifo = dir / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.txt");
+  fs::create_symlink("/dev/zero", dir / "zero.txt");
+  spit(dir / "b.txt", "62");
+  QString chosen;
+  dlgSampleCD::OpenDialog() = [&](QWidget*) { return chosen; };
+  w.setKeyText("60");
+  for (const char* name : {"fifo.txt", "folder.txt", "zero.txt"}) {
+    SCOPED_TRACE(name);
+    reports.clear();
+    chosen = QString::fromStdString((dir / name).string());
+    EXPECT_TRUE(test::returnsWithoutAWriter({fifo.string()}, [&] { click(w, "PushButton3"); }));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(name), std::string::npos) << reports[0];
+    EXPECT_EQ(w.keyText(), "60");
+  }
+  reports.clear();
+  EXPECT_TRUE(test::returnsWithoutAWriter(
+      {fifo.string()}, [&] { drop(w, {fifo, dir / "b.txt", dir / "zero.txt", dir / "folder.txt"}); }));
+  EXPECT_EQ(w.keyText(), "60 62") << "the readable file is still appended";
+  ASSERT_EQ(reports.size(), 1u);
+  for (const char* name : {"fifo.txt", "zero.txt", "folder.txt"})
+    EXPECT_NE(reports[0].find(name), std::string::npos) << reports[0];
+}
+
+// Load and Save with no edit give back the file byte for byte: no-break
+// spaces stay (a blank would split a key in two) and every line end stays
+// CR LF, CR or LF as it was. An edit keeps what it did not touch.
+TEST_F(SampleCdWindow, LoadThenSaveKeepsTheFile) {
+  dlgSampleCD& w = window();
+  w.SetMaxFiles(9);
+  std::string original = "60\xA0" "61 62\r\n63\r64\n65 \xA0 \r\n";
+  for (int b = 0; b < 256; ++b) original += char(b);  // every other character too
+  spit(dir / "in.txt", original);
+  QString chosen = QString::fromStdString((dir / "in.txt").string());
+  dlgSampleCD::OpenDialog() = [&](QWidget*) { return chosen; };
+  dlgSampleCD::SaveDialog() = [&](QWidget*) { return chosen; };
+  click(w, "PushButton3");
+  chosen = QString::fromStdString((dir / "out.txt").string());
+  click(w, "PushButton4");
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(slurp(dir / "out.txt"), original);
+
+  const std::string list = "60\xA0" "61 62\r\n63\r64\n65";
+  spit(dir / "in.txt", list);
+  chosen = QString::fromStdString((dir / "in.txt").string());
+  click(w, "PushButton3");
+  EXPECT_EQ(text(w, "txtCounting"), "(2 / 9)") << "a no-break space separates nothing";
+  // The user adds a key at the end.
+  QWidget* e = edit(w);
+  QTest::keyPress(e, Qt::Key_Control);
+  QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyRelease(e, Qt::Key_Control);
+  QTest::keyClicks(e, " 66");
+  chosen = QString::fromStdString((dir / "out.txt").string());
+  click(w, "PushButton4");
+  EXPECT_EQ(slurp(dir / "out.txt"), list + " 66");
+  EXPECT_EQ(text(w, "txtCounting"), "(3 / 9)");
+  // A pasted line break takes the file's first line end; the others stay.
+  QApplication::clipboard()->setText("\n67");
+  QTest::keyPress(e, Qt::Key_Control);
+  QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyRelease(e, Qt::Key_Control);
+  click(w, "PushButton4");
+  EXPECT_EQ(slurp(dir / "out.txt"), list + " 66\r\n67");
+  // Removing a line break joins two keys and leaves the other breaks alone.
+  QTest::keyPress(e, Qt::Key_Control);
+  QTest::keyClick(e, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyRelease(e, Qt::Key_Control);
+  QTest::keyClick(e, Qt::Key_Down);
+  QTest::keyClick(e, Qt::Key_Home);
+  QTest::keyClick(e, Qt::Key_Backspace);
+  click(w, "PushButton4");
+  EXPECT_EQ(slurp(dir / "out.txt"), "60\xA0" "61 6263\r64\n65 66\r\n67");
 }
 
 // A folder of three WAV files, the middle one without a root key, listed

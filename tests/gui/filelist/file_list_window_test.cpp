@@ -16,9 +16,11 @@
 #include "core/filelist/read_both.h"
 #include "core/playback/wav_play_module.h"
 #include "fake_sound.h"
-#include "keyboard.h"
+#include "gui/app/window_services.h"
+#include "gui/batch/dlg_new_vennor.h"
 #include "gui/filelist/file_list_window.h"
 #include "gui/filelist/header_listing_window.h"
+#include "keyboard.h"
 
 using namespace tevral;
 using namespace tevral::gui;
@@ -377,6 +379,9 @@ TEST(FileListWindow, BackspaceAsksThenTrashesOrSaysItCouldNot) {
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_EQ(t.questions[0].text, "Move this file to trash?");
   EXPECT_EQ(t.questions[0].kind, Question::Kind::YesNo);
+  EXPECT_EQ(t.questions[0].title, "Delete File...");
+  EXPECT_EQ(t.questions[0].icon, Question::Icon::Question);
+  EXPECT_EQ(t.questions[0].defaultAnswer, Answer::Yes);
   EXPECT_TRUE(t.trashed.empty());
   EXPECT_EQ(t.list->rowCount(), 2);
 
@@ -651,7 +656,10 @@ TEST(FileListWindow, RenameRootKeyHandsTheFolderToTheBatchWindow) {
   t.list->btnRootkeyRegister_Action();  // no batch window yet: nothing is hidden
   EXPECT_TRUE(t.w->isVisible());
   std::vector<std::pair<std::string, std::string>> handed;
-  t.list->showBatch = [&](const std::string& f, const std::string& name) { handed.push_back({f, name}); };
+  t.list->showBatch = [&](const std::string& f, const std::string& name) {
+    handed.push_back({f, name});
+    return true;
+  };
   ASSERT_TRUE(t.w->einlesen(t.folder() + "/a.wav"));
   t.w->setValue("DisclosureTriangle1", true);
   t.w->DisclosureTriangle1_Action();
@@ -663,6 +671,61 @@ TEST(FileListWindow, RenameRootKeyHandsTheFolderToTheBatchWindow) {
   EXPECT_FALSE(t.w->value("DisclosureTriangle1"));
   EXPECT_FALSE(t.list->isVisible());
   EXPECT_FALSE(t.w->isVisible());
+  EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
+}
+
+// The loaded file deleted from the list (the document stays open): the menu
+// item and the button both open the batch window on its folder, and the main
+// window steps aside only once that window is open.
+TEST(FileListWindow, RenameRootKeyOpensOnTheFolderOfADeletedFile) {
+  ListTest t;
+  InstallWindowServices(*t.w);
+  const std::string a = t.write("a.wav", wavBytes(1, 16, 100));
+  t.write("b.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  ASSERT_TRUE(t.w->einlesen(a));
+  t.w->show();
+  t.select("a.wav");
+  t.answers = {Answer::Yes};
+  t.key(Qt::Key_Delete);
+  ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(a)));
+  ASSERT_EQ(wavedit::S().LongFilename, a);
+  t.questions.clear();
+  // The way back, as the batch window's close takes it, to this main window.
+  dlgNewVennor::closeHook() = [&](const dlgNewVennor::CloseReport&) { t.w->show(); };
+  struct HookReset {
+    ~HookReset() { dlgNewVennor::closeHook() = nullptr; }
+  } hookReset;
+
+  const std::function<void()> routes[] = {
+      [&] { t.w->menuItem("ToolsRenameRootkey")->trigger(); },
+      [&] { QTest::mouseClick(&t.list->btnRootkeyRegister(), Qt::LeftButton); },
+  };
+  for (const auto& route : routes) {
+    route();
+    ASSERT_NE(openWindow("dlgNewVennor"), nullptr);
+    dlgNewVennor* batch = &dlgNewVennor::Get();
+    EXPECT_TRUE(batch->isVisible());
+    EXPECT_EQ(batch->strFolderOfFiles, QFileInfo(t.dir.path()).absoluteFilePath().toStdString() + "/");
+    EXPECT_EQ(batch->strGeoffneteDatei, "a.wav");
+    EXPECT_FALSE(t.w->isVisible());
+    batch->close();
+    ASSERT_TRUE(t.w->isVisible());
+  }
+  EXPECT_TRUE(t.questions.empty());
+
+  // The loaded file's folder is gone too: nothing is hidden, and the user
+  // learns why nothing opened.
+  ASSERT_TRUE(QDir(t.dir.path()).mkpath("sub"));
+  const std::string c = t.write("sub/c.wav", wavBytes(1, 16, 100));
+  ASSERT_TRUE(t.w->einlesen(c));
+  ASSERT_TRUE(QDir(t.dir.filePath("sub")).removeRecursively());
+  t.answers = {Answer::Ok};
+  QTest::mouseClick(&t.list->btnRootkeyRegister(), Qt::LeftButton);
+  EXPECT_FALSE(dlgNewVennor::Get().isVisible());
+  EXPECT_TRUE(t.w->isVisible());
+  ASSERT_EQ(t.questions.size(), 1u);
+  EXPECT_NE(t.questions[0].text.find("sub"), std::string::npos) << t.questions[0].text;
   EXPECT_EQ(t.w->control<Timer>("Timer2").mode(), TimerMode::Multiple);
 }
 

@@ -290,7 +290,10 @@ TEST_F(Menus, ServicedItemsOpenTheirWindows) {
 
 TEST_F(Menus, RenameRootKeyHandsTheFolderToTheBatchWindow) {
   std::vector<std::pair<std::string, std::string>> batch;
-  w().services.showBatch = [&](const std::string& folder, const std::string& opened) { batch.emplace_back(folder, opened); };
+  w().services.showBatch = [&](const std::string& folder, const std::string& opened) {
+    batch.emplace_back(folder, opened);
+    return true;
+  };
   std::optional<std::string> listFolder;
   int64_t rows = 0;
   w().services.fileListFolder = [&] { return listFolder; };
@@ -318,12 +321,26 @@ TEST_F(Menus, RenameRootKeyHandsTheFolderToTheBatchWindow) {
   EXPECT_FALSE(w().isVisible());
   EXPECT_EQ(w().control<Timer>("Timer2").mode(), TimerMode::Multiple);
 
-  // The loaded file's folder is gone: nothing opens, the editor stays.
+  // The loaded file's folder is gone: nothing opens, the editor stays, and
+  // the user is told why.
   w().show();
   wavedit::S().LongFilename = (t.dir.path() + "/gone/plain.wav").toStdString();
+  t.questions.clear();
   item("ToolsRenameRootkey")->trigger();
   EXPECT_EQ(batch.size(), 2u);
   EXPECT_TRUE(w().isVisible());
+  ASSERT_EQ(t.questions.size(), 1u);
+  EXPECT_NE(t.questions[0].text.find("gone"), std::string::npos) << t.questions[0].text;
+
+  // The batch window cannot open (in either case): nothing is hidden.
+  w().services.showBatch = [&](const std::string&, const std::string&) { return false; };
+  for (int64_t r : {0, 1}) {
+    rows = r;
+    t.questions.clear();
+    item("ToolsRenameRootkey")->trigger();
+    EXPECT_TRUE(w().isVisible()) << r;
+    EXPECT_EQ(w().control<Timer>("Timer2").mode(), TimerMode::Multiple);
+  }
 }
 
 TEST_F(Menus, QuitClosesTheWindowAndEndsTheProgram) {
@@ -431,7 +448,7 @@ TEST_F(Menus, TextEditingItemsServeTheFieldThatHadTheFocusWhenTheMenuOpened) {
 
 TEST_F(Menus, NothingStartsUnderALongCommand) {
   int batch = 0;
-  w().services.showBatch = [&](const std::string&, const std::string&) { ++batch; };
+  w().services.showBatch = [&](const std::string&, const std::string&) { return ++batch > 0; };
   w().updateMenuItems();
   {
     BusyScope busy;

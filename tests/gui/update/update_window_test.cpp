@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <map>
 
+#include "core/app/settings.h"
+#include "core/document/wavedit.h"
+#include "core/document/window1_state.h"
 #include "core/update/version_file.h"
+#include "gui/app/window_services.h"
+#include "gui/mainwindow/window1.h"
 #include "gui/update/wndw_update_me.h"
 #include "https_test_server.h"
 #include "qt_app.h"
@@ -137,6 +148,45 @@ TEST_F(UpdateWindow, UpToDateAndFailureTexts) {
   EXPECT_TRUE(opened.empty());
 }
 
+// The whole text of a label shows: on one line within its width, or wrapped
+// within its height, in a size that can still be read.
+void expectWholeTextShows(wndwUpdateMe& w, const char* name) {
+  auto* l = dynamic_cast<QLabel*>(w.find(name)->widget());
+  ASSERT_NE(l, nullptr) << name;
+  SCOPED_TRACE(name + (": " + l->text().toStdString()));
+  EXPECT_GE(l->font().pixelSize(), 8);
+  if (l->wordWrap()) {
+    EXPECT_LE(l->heightForWidth(l->width()), l->height());
+  } else {
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width());
+  }
+}
+
+TEST_F(UpdateWindow, LongTextsShowWhole) {
+  // Failure, at the window's default width.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("", 503); };
+  wndwUpdateMe& w = check();
+  ASSERT_EQ(w.width(), 620);
+  ASSERT_EQ(text(w, "lblInfoBoldLine"), "There is currently no newer version or the service is not available.");
+  expectWholeTextShows(w, "lblInfoBoldLine");
+
+  // Wider, the headline takes its design size again.
+  w.resize(800, 400);
+  QApplication::processEvents();
+  expectWholeTextShows(w, "lblInfoBoldLine");
+  EXPECT_EQ(w.find("lblInfoBoldLine")->widget()->font().pixelSize(), 14);
+  w.resize(620, 286);
+  QApplication::processEvents();
+  expectWholeTextShows(w, "lblInfoBoldLine");
+
+  // A newer version with long version texts.
+  serve(rec("100.200.300", "notes", "https://dl.example.org/x", "https://site.example.org"));
+  check();
+  ASSERT_EQ(text(w, "lblInfoBoldLine"), "A new version of Tevral WAV is available!");
+  for (const char* name : {"lblInfoBoldLine", "lblInfoWithVersionNumbers", "lblReleaseNotes"})
+    expectWholeTextShows(w, name);
+}
+
 TEST_F(UpdateWindow, AddressesThatAreNotHttpsAreNeverOpened) {
   serve(rec("2.0.0", "x", "file:///etc/passwd", "javascript:alert(1)"));
   wndwUpdateMe& w = check();
@@ -161,6 +211,77 @@ TEST_F(UpdateWindow, RefusedInputsChangeNothing) {
     EXPECT_EQ(text(w, "lblInfoBoldLine"), "Please wait a moment.");
   }
   EXPECT_EQ(requests, 0);
+}
+
+struct MemoryStore : SettingsStore {
+  std::map<std::string, std::string, std::less<>> values;
+  std::optional<std::string> get(std::string_view key) const override {
+    auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void set(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
+};
+
+// The check as the Tools menu starts it; the update window is closed while
+// the check waits for the server or for the user to read the refusal.
+TEST_F(UpdateWindow, ClosingTheWindowWhileACheckWaitsEndsTheCheckQuietly) {
+  ResetWindow1ForTests();
+  wavedit::ResetModuleForTests();
+  auto main = std::make_unique<Window1>();
+  std::vector<std::string> asked;
+  main->questionHandler = [&](const Question& q) {
+    asked.push_back(q.text);
+    if (auto* u = wndwUpdateMe::Open()) u->close();
+    return Answer::Ok;
+  };
+  InstallWindowServices(*main);
+  MemoryStore store;
+  store.values["versionfileurl"] = server.url().toStdString();
+  App().store = &store;
+  struct StoreGuard {
+    ~StoreGuard() { App().store = nullptr; }
+  } storeGuard;
+  main->show();
+  QAction* menuItem = main->menuItem("ToolsCheckforUpdates");
+  ASSERT_TRUE(menuItem && menuItem->isEnabled());
+
+  // A server that accepts the request and never answers.
+  server.respond = [](const QByteArray&) { return QByteArray(); };
+  QTimer::singleShot(300, [] {
+    if (auto* u = wndwUpdateMe::Open()) u->close();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  menuItem->trigger();
+  EXPECT_LT(clock.elapsed(), 20000) << "the close ends the wait at once";
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(wndwUpdateMe::Open(), nullptr);
+  EXPECT_TRUE(asked.empty()) << "the check ends quietly";
+  EXPECT_TRUE(main->isVisible());
+
+  // A version file the reader refuses; the window is closed while the
+  // message is up.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("\xE2\x82\xAC"); };
+  menuItem->trigger();
+  EXPECT_EQ(asked.size(), 1u);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(wndwUpdateMe::Open(), nullptr);
+
+  // The main window goes on, and the next check gets a window of its own.
+  serve(rec("1.8.59", "", "https://dl.example.org/59", "https://site.example.org"));
+  menuItem->trigger();
+  wndwUpdateMe* w = wndwUpdateMe::Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(text(*w, "lblInfoBoldLine"), "You are using the latest version 1.8.59.");
+  EXPECT_TRUE(main->isVisible());
+
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  main.reset();
+  ResetWindow1ForTests();
 }
 
 }  // namespace
