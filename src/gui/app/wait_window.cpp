@@ -100,6 +100,9 @@ void wndwPleaseWait::CreateControls() {
   cancel_->setFont(f);
   cancel_->setAutoDefault(false);
   cancel_->setDefault(false);
+  // With the focus the button would answer Space and Return, keys typed for
+  // the main window: only a click, or Escape, cancels.
+  cancel_->setFocusPolicy(Qt::NoFocus);
   cancel_->setEnabled(false);
   connect(cancel_, &QPushButton::clicked, this, [this] { btnCancel_Action(); });
 }

@@ -303,12 +303,27 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this, [this] { fire("TextChange"); });
 }
 
+bool TextField::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    // QWidget::event spends a plain Tab on the focus chain before any key
+    // handler sees it; with Control or Alt it reaches keyPressEvent anyway.
+    if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && fire("KeyDown", keyed(k))) {
+      k->accept();
+      return true;
+    }
+  }
+  return QLineEdit::event(e);
+}
+
 void TextField::keyPressEvent(QKeyEvent* e) {
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;
   }
   QLineEdit::keyPressEvent(e);
+  if (keepsUnusedKeys_) e->accept();
 }
 
 void TextField::focusOutEvent(QFocusEvent* e) {
@@ -374,6 +389,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QPlainTextEdit::keyPressEvent(e);
+  if (keepsUnusedKeys_) e->accept();
 }
 
 // ---- Others -------------------------------------------------------------------

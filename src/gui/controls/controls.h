@@ -204,10 +204,21 @@ class TextField final : public QLineEdit, public Control {
   }
   std::string text() const override { return QLineEdit::text().toStdString(); }
   void setText(std::string_view t) override { QLineEdit::setText(QString::fromUtf8(t.data(), qsizetype(t.size()))); }
+  // On: a key that neither KeyDown nor the field's own typing used stays
+  // here instead of going on to the window (a lone Shift, Return, F4).
+  // Off, as for a dialog, whose default and cancel buttons answer Return
+  // and Escape typed in its fields.
+  void setKeepsUnusedKeys(bool on) { keepsUnusedKeys_ = on; }
+  bool keepsUnusedKeys() const { return keepsUnusedKeys_; }
  protected:
+  // Tab and Shift+Tab reach KeyDown before they move the focus; a handler
+  // that takes them keeps the focus where it is.
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+ private:
+  bool keepsUnusedKeys_ = false;
 };
 
 class TextArea final : public QPlainTextEdit, public Control {
@@ -223,10 +234,14 @@ class TextArea final : public QPlainTextEdit, public Control {
   // user added takes the kind of the set text's first break (LF if none).
   std::string text() const override;
   void setText(std::string_view t) override;
+  // As for TextField.
+  void setKeepsUnusedKeys(bool on) { keepsUnusedKeys_ = on; }
+  bool keepsUnusedKeys() const { return keepsUnusedKeys_; }
  protected:
   void keyPressEvent(QKeyEvent* e) override;
  private:
   std::string addedBreak_ = "\n";
+  bool keepsUnusedKeys_ = false;
 };
 
 class Separator final : public QFrame, public Control {

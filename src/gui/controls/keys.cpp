@@ -16,7 +16,8 @@ KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text) 
   switch (qtKey) {
     case Qt::Key_Return: code(13); return k;
     case Qt::Key_Enter: code(3); return k;
-    case Qt::Key_Tab: code(9); return k;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: code(9); return k;  // Shift+Tab is Tab with Shift held
     case Qt::Key_Backspace: code(8); return k;
     case Qt::Key_Escape: code(27); return k;
     case Qt::Key_Left: code(28); return k;

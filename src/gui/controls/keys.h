@@ -19,7 +19,7 @@ KeyPress modifiersOf(Qt::KeyboardModifiers mods);
 
 // The key as a one-character text: printable characters as typed (with Ctrl
 // held, the letter itself rather than the control code); Return 13, Enter 3,
-// Tab 9, Backspace 8, Escape 27, arrows left 28, right 29, up 30, down 31,
+// Tab 9 (Shift+Tab too), Backspace 8, Escape 27, arrows left 28, right 29, up 30, down 31,
 // Delete 127. Other keys give an empty text.
 KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 KeyPress keyPressOf(const QKeyEvent& e);

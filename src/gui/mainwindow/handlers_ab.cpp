@@ -40,27 +40,6 @@ constexpr std::array<ShapeButton, 5> kShapeButtons = {{
 
 bool audioLoaded() { return wavedit::blockSize(wavedit::S().dataalsmemoryblock) >= 1; }
 
-// Key filter shared by the numeric fields: editing keys and digits (and the
-// field's extra characters) are typed, a commit key runs commit, everything
-// else becomes a key command of the window and never reaches the field.
-// Returns the KeyDown result: true when the field must not get the key.
-template <class Commit>
-bool filterFieldKey(Window1& w, const KeyPress& key, std::u16string_view extras, Commit commit) {
-  // A modifier pressed alone has no text: the field ignores it anyway, and
-  // handing it on would take the focus before the shifted character arrives.
-  if (key.key.isEmpty()) return false;
-  const char16_t c = key.key.at(0).unicode();
-  if (c == 8 || c == 28 || c == 29 || c == 127) return false;
-  if (c >= u'0' && c <= u'9') return false;
-  if (extras.find(c) != std::u16string_view::npos) return false;
-  if (c == 13 || c == 3 || c == 10) {
-    commit();
-    return true;
-  }
-  w.keycommands(key);
-  return true;
-}
-
 // Steps after a loop or cut field took a typed value into the loop model.
 void afterFieldCommit(Window1& w, bool loopField) {
   W1().somethingchanged = true;
@@ -195,15 +174,31 @@ void Window1::Slider2_Open() { control<Slider>("Slider2").setOrientation(Qt::Ver
 
 // ---- loop fields ----------------------------------------------------------------------
 
+bool Window1::filterFieldKey(const KeyPress& key, std::u16string_view extras, const std::function<void()>& commit) {
+  // A modifier pressed alone has no character: it belongs to the next key,
+  // which may well be one the field takes ("%" is Shift+5).
+  if (key.key.isEmpty()) return false;
+  const char16_t c = key.key.at(0).unicode();
+  if (c == 8 || c == 28 || c == 29 || c == 127) return false;
+  if (c >= u'0' && c <= u'9') return false;
+  if (extras.find(c) != std::u16string_view::npos) return false;
+  if (commit && (c == 13 || c == 3 || c == 10)) {
+    commit();
+    return true;
+  }
+  keycommands(key);
+  return true;
+}
+
 bool Window1::edtSmplStart_KeyDown(const KeyPress& key) {
-  return filterFieldKey(*this, key, u"", [this] {
+  return filterFieldKey(key, u"", [this] {
     W1().smplloop.loopstart(ValInt(text("edtSmplStart")));
     afterFieldCommit(*this, true);
   });
 }
 
 bool Window1::edtSmplEnd_KeyDown(const KeyPress& key) {
-  return filterFieldKey(*this, key, u"", [this] {
+  return filterFieldKey(key, u"", [this] {
     // The field shows the last frame inside the loop; the model keeps the one after it.
     const int64_t v = ValInt(text("edtSmplEnd"));
     W1().smplloop.loopend(v > 0 && v < INT64_MAX ? v + 1 : v);
@@ -212,14 +207,14 @@ bool Window1::edtSmplEnd_KeyDown(const KeyPress& key) {
 }
 
 bool Window1::edtSmplLength_KeyDown(const KeyPress& key) {
-  return filterFieldKey(*this, key, u"", [this] {
+  return filterFieldKey(key, u"", [this] {
     W1().smplloop.looplength(ValInt(text("edtSmplLength")));
     afterFieldCommit(*this, true);
   });
 }
 
 bool Window1::edtSmplXfade_KeyDown(const KeyPress& key) {
-  return filterFieldKey(*this, key, u",.%", [this] {
+  return filterFieldKey(key, u",.%", [this] {
     QString t = QString::fromStdString(text("edtSmplXfade"));
     t.remove(QLatin1Char('%'));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -309,7 +304,7 @@ void Window1::BevelButton16_Action() { showPage(*this, 0); }
 void Window1::gainchangebutton_Action() { gainchgroutine(); }
 
 bool Window1::gainfieldtxt_KeyDown(const KeyPress& key) {
-  return filterFieldKey(*this, key, u"-,.", [this] { gainchgroutine(); });
+  return filterFieldKey(key, u"-,.", [this] { gainchgroutine(); });
 }
 
 void Window1::tlsminus3dBBtn_Action() { sendKeyCommand("-"); }

@@ -29,19 +29,6 @@ constexpr std::string_view kSeparatorLine = "===================================
 
 bool hasSampleData() { return wavedit::blockSize(wavedit::S().dataalsmemoryblock) >= 1; }
 
-char16_t firstCode(const KeyPress& key) { return key.key.isEmpty() ? 0 : key.key.at(0).unicode(); }
-
-bool isEditingKey(const KeyPress& key) {
-  const char16_t c = firstCode(key);
-  if (c == 8 || c == 29 || c == 28 || c == 127) return true;
-  return key.key.size() == 1 && c >= '0' && c <= '9';
-}
-
-bool isCommitKey(const KeyPress& key) {
-  const char16_t c = firstCode(key);
-  return c == 13 || c == 3 || c == 10;
-}
-
 }  // namespace
 
 // ---- scroll bar in frames --------------------------------------------------------
@@ -372,33 +359,23 @@ void Window1::BevelButton6_Action() {
 // ---- cut and fade-in fields --------------------------------------------------------------
 
 bool Window1::edtCutPostion_KeyDown(const KeyPress& key) {
-  if (isEditingKey(key)) return false;
-  if (isCommitKey(key)) {
+  return filterFieldKey(key, u"", [this] {
     W1().smplloop.cutposition(ValInt(text("edtCutPostion")));
     W1().somethingchanged = true;
     smplwertchange();
     setFocus();
-    return true;
-  }
-  setFocus();
-  keycommands(key);
-  return true;
+  });
 }
 
 bool Window1::edtCutFadePostion_KeyDown(const KeyPress& key) {
-  if (isEditingKey(key)) return false;
-  if (isCommitKey(key)) {
+  return filterFieldKey(key, u"", [this] {
     sampleLoop& l = W1().smplloop;
     // A length from the cut; the fraction stays in the sum until it is cut.
     l.cutfadeposition(TruncToInt64(double(l.cutposition()) + Val(text("edtCutFadePostion"))));
     W1().somethingchanged = true;
     smplwertchange();
     setFocus();
-    return true;
-  }
-  setFocus();
-  keycommands(key);
-  return true;
+  });
 }
 
 bool Window1::Canvas10_MouseDown(int64_t, int64_t) {
@@ -526,11 +503,8 @@ void Window1::edtRootKey_TextChange() {
 }
 
 bool Window1::edtRootKey_KeyDown(const KeyPress& key) {
-  if (isEditingKey(key)) return false;
   // No commit key: Return, like every other key, goes on as a key command.
-  setFocus();
-  keycommands(key);
-  return true;
+  return filterFieldKey(key, u"", {});
 }
 
 // ---- buffers B and C ------------------------------------------------------------------

@@ -118,7 +118,7 @@ class TabKeyFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != &w_ || e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() != Qt::Key_Tab) return false;
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
     w_.Event_KeyDown(keyPressOf(*k));
     return true;
   }
@@ -178,6 +178,9 @@ void Window1::keycommands(const KeyPress& key) {
     services.keycommands(key);
     return;
   }
+  // A modifier pressed on its own (or a key that types nothing, such as F4)
+  // names no command and must not take the focus from where the user types.
+  if (key.key.isEmpty()) return;
   // A key that is a menu item's shortcut runs that item, also when it
   // reaches us as a plain key (forwarded by another window, or a window that
   // is not active): Ctrl+Shift+S must search, not save under the "CTRL" prefix.

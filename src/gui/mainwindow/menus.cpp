@@ -13,8 +13,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "core/app/settings.h"
 #include "core/document/save_commands.h"
@@ -138,11 +141,40 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.
 
 std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
 
-// The focused text field, when one has the focus.
-QWidget* focusedTextField() {
-  QWidget* f = QApplication::focusWidget();
-  if (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f)) return f;
-  return nullptr;
+// A lone Alt names no key command here: it must not carry the next keys off
+// into the menu bar. The items keep their Alt+letter mnemonics.
+class NoLoneAltStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+bool isTextField(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w); }
+
+// One text-editing command on a field. Delete is no slot of the fields: it
+// removes the selection, or the character after the cursor.
+void editText(QWidget& field, const std::string& command) {
+  if (command != "del") {
+    QMetaObject::invokeMethod(&field, command.c_str());
+    return;
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(&field)) {
+    if (!line->isReadOnly()) line->del();
+  } else if (auto* area = qobject_cast<QPlainTextEdit*>(&field); area && !area->isReadOnly()) {
+    QTextCursor c = area->textCursor();
+    if (!c.hasSelection()) c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  }
+}
+
+// Where the keyboard goes while the user works a menu: the bar or an open
+// menu. Focus that moves there leaves the field it came from in charge.
+bool isMenuFocus(const QWidget* w) {
+  if (!w) return true;  // a popup grabbed the keyboard, or the window went inactive
+  return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w) || w->window()->windowType() == Qt::Popup;
 }
 
 }  // namespace
@@ -166,11 +198,18 @@ QKeySequence Window1::menuShortcut(std::string_view text) {
 }
 
 void Window1::createMenus() {
+  // The text field the text-editing items serve: the window's field that has
+  // the focus, or had it when a menu took the keyboard. Kept by the bar's
+  // connections, which end with the bar.
+  auto editField = std::make_shared<QPointer<QWidget>>();
   // A main window carries the bar above its content; until then the bar is
   // kept aside and its items answer to their shortcuts through the window.
   auto* main = qobject_cast<QMainWindow*>(static_cast<QWidget*>(this));
   menuBar_ = main ? main->menuBar() : new QMenuBar(this);
   if (!main) menuBar_->hide();
+  auto* style = new NoLoneAltStyle;
+  style->setParent(menuBar_);
+  menuBar_->setStyle(style);
   const int emptyBar = main ? menuBar_->sizeHint().height() : 0;
   for (const MenuDef& m : kMenus) {
     QMenu* menu = menuBar_->addMenu(qs(m.caption));
@@ -194,8 +233,11 @@ void Window1::createMenus() {
           connect(a, &QAction::triggered, this, [this, n = std::string(row.name)] { runMenuHandler(n); });
           break;
         case Route::TextEdit:
-          connect(a, &QAction::triggered, this, [slot = std::string(row.command)] {
-            if (QWidget* f = focusedTextField()) QMetaObject::invokeMethod(f, slot.c_str());
+          connect(a, &QAction::triggered, menuBar_, [editField, slot = std::string(row.command)] {
+            QWidget* f = *editField;
+            if (!f) return;
+            editText(*f, slot);
+            f->setFocus(Qt::PopupFocusReason);
           });
           break;
         case Route::Quit:
@@ -208,20 +250,26 @@ void Window1::createMenus() {
   }
   // The content area keeps its size below the filled bar.
   if (main) resize(width(), height() + menuBar_->sizeHint().height() - emptyBar);
-  // The text-editing items serve the focused text field and stand aside
-  // otherwise, so that their keys reach the window's own key commands.
-  // (It holds the bar, not the window: focus also moves while the window is
-  // being torn down.)
-  auto followFocus = [bar = QPointer<QMenuBar>(menuBar_)] {
+  // The text-editing items serve that field and stand aside otherwise, so
+  // that their keys reach the window's own key commands. (It holds the bar,
+  // not the window: focus also moves while the window is being torn down.)
+  auto showEditState = [editField, bar = QPointer<QMenuBar>(menuBar_)] {
     if (!bar) return;
-    const bool text = focusedTextField() != nullptr;
+    const QWidget* f = *editField;
+    const bool text = f && f->isEnabled() && f->isVisible();
     for (const MenuDef& m : kMenus)
       for (const MenuRow& row : m.rows)
         if (row.route == Route::TextEdit)
           if (auto* a = bar->findChild<QAction*>(qs(row.name))) a->setEnabled(text);
   };
+  auto followFocus = [editField, showEditState, bar = QPointer<QMenuBar>(menuBar_)](QWidget*, QWidget* now) {
+    if (!bar || isMenuFocus(now)) return;
+    *editField = isTextField(now) && now->window() == bar->window() ? now : nullptr;
+    showEditState();
+  };
   connect(qApp, &QApplication::focusChanged, menuBar_, followFocus);
-  followFocus();
+  followFocus(nullptr, QApplication::focusWidget() ? QApplication::focusWidget() : this);
+  if (auto* edit = menuBar_->findChild<QMenu*>("EditMenu")) connect(edit, &QMenu::aboutToShow, menuBar_, showEditState);
   updateMenuItems();
   // Services are installed right after the window is built; look again then.
   QTimer::singleShot(0, this, [this] { updateMenuItems(); });

@@ -132,6 +132,12 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
   registerHandlers();
   for (const auto& install : handlerInstallers()) install(*this, handlers_);
   CreateControls();
+  // What a field's key filter does not hand over stays in the field: never a
+  // key command of the window.
+  for (Control* c : dir_.all()) {
+    if (auto* f = dynamic_cast<TextField*>(c)) f->setKeepsUnusedKeys(true);
+    else if (auto* a = dynamic_cast<TextArea*>(c)) a->setKeepsUnusedKeys(true);
+  }
   afterControlsCD();
   installHooks();
   installCommands();
@@ -161,7 +167,10 @@ void Window1::Layout() {
   content_->resize(734, 457);
   resize(734, 457 + menuBar()->sizeHint().height());
   setAcceptDrops(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // The window takes the focus from a press on itself (Event_MouseDown) and
+  // from the key route, not from a click on the menu bar or on a button that
+  // takes none: that would pull it out of the field the user types in.
+  setFocusPolicy(Qt::TabFocus);
   dir_.windowDesign = {734, 457};
 }
 

@@ -259,6 +259,15 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void bufferCommand(int which);
 
  public:
+  // Key filter of the position and value fields: editing keys, digits and
+  // the field's extra characters are typed; Return, Enter and line feed run
+  // commit (a field without commit, empty commit, hands them on); every
+  // other typed character becomes a key command. A key without a character
+  // (a modifier alone) is left to the field. Returns the KeyDown result:
+  // true when the field must not get the key.
+  bool filterFieldKey(const KeyPress& key, std::u16string_view extras, const std::function<void()>& commit);
+
+ public:
 
   // ---- control handlers: page panel, About, zoom, loop edit, help page, tools ----
   // Every key command a button or canvas of the window sends goes through

@@ -23,9 +23,11 @@
 #include "gui/batch/dlg_new_vennor.h"
 #include "gui/filelist/file_list_window.h"
 #include "gui/filelist/header_listing_window.h"
+#include "keyboard.h"
 
 using namespace tevral;
 using namespace tevral::gui;
+using tevral::test::Keyboard;
 using tevral::test::wavBytes;
 using tevral::test::WindowTest;
 
@@ -260,6 +262,75 @@ TEST(FileListWindow, ReturnLoadsAndMarksTheRowShiftReturnLists) {
   EXPECT_FALSE(t.list->chkAutoRefresh().isChecked());
   EXPECT_FALSE(t.list->cellBold(t.rowOf("a.wav")));
   EXPECT_EQ(t.list->windowTitle(), QStringLiteral("File List (1/2)"));
+}
+
+// Keys as a keyboard sends them to the active list window: a modifier is a
+// press of its own before the key, and never leaves the list.
+TEST(FileListWindow, ModifiedKeysActOnTheListAndAModifierAloneStaysThere) {
+  ListTest t;
+  int commands = 0;
+  t.w->services.onKeyCommand = [&](const std::string&) { ++commands; };
+  t.write("a.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.w->show();
+  auto activateList = [&] {
+    t.list->show();
+    t.list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
+    t.select("a.wav");
+    ASSERT_EQ(QApplication::focusWidget(), &t.list->ListBox1());
+  };
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  };
+  const Case listings[] = {
+      {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, "\r"},
+      {"Shift+Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, "\r"},
+      {"Shift+I", Qt::Key_I, Qt::ShiftModifier, "I"},
+      {"i", Qt::Key_I, {}, "i"},
+  };
+  for (const Case& c : listings) {
+    SCOPED_TRACE(c.what);
+    activateList();
+    Keyboard::stroke(c.key, c.mods, c.text);
+    ASSERT_NE(dlgFileInfo::current(), nullptr);
+    EXPECT_EQ(dlgFileInfo::current()->windowTitle(), QStringLiteral("a.wav"));
+    EXPECT_EQ(wavedit::S().LongFilename, "") << "nothing is loaded";
+    dlgFileInfo::current()->close();
+  }
+  for (Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt}) {
+    activateList();
+    Keyboard::modifierAlone(modifier);
+    EXPECT_EQ(QApplication::focusWidget(), &t.list->ListBox1());
+    EXPECT_EQ(QApplication::activeWindow(), t.list);
+  }
+  EXPECT_EQ(commands, 0);
+}
+
+// Alt+F4 closes the active window, the list: it is hidden, the program goes on.
+TEST(FileListWindow, AltF4ClosesOnlyTheList) {
+  ListTest t;
+  t.write("a.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.w->show();
+  t.w->setValue("DisclosureTriangle1", true);
+  t.w->DisclosureTriangle1_Action();
+  t.list->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
+  t.select("a.wav");
+  Keyboard::stroke(Qt::Key_F4, Qt::AltModifier);
+  // What the desktop does with Alt+F4: close the window that is active.
+  QWidget* active = QApplication::activeWindow();
+  ASSERT_EQ(active, t.list);
+  active->close();
+  EXPECT_FALSE(t.list->isVisible());
+  EXPECT_FALSE(t.w->value("DisclosureTriangle1"));
+  EXPECT_TRUE(t.w->isVisible());
+  EXPECT_EQ(t.quits, 0);
+  EXPECT_EQ(t.quitCalls, 0);
 }
 
 TEST(FileListWindow, DoubleClickLoadsTheRowUnderThePointer) {

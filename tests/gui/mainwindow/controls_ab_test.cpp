@@ -263,26 +263,25 @@ TEST(SidePanelControls, OnlyPageZeroShowsAfterConstruction) {
     EXPECT_FALSE(w.directory().find(hidden)->shown()) << hidden;
 }
 
-TEST(SidePanelControls, TabMovesThroughTheLoopFieldsThenTheMoveButtons) {
+TEST(SidePanelControls, FocusChainRunsThroughTheLoopFieldsThenTheMoveButtons) {
   WindowTest t;
   gui::Window1& w = *t.w;
   w.show();
-  QApplication::setActiveWindow(&w);
   // Tab index order, which for the move rows is their creation order, not
-  // their places from left to right.
+  // their places from left to right. (Tab typed in a loop field is a key
+  // command, so the chain is read, not tabbed through.)
   const char* chain[] = {"edtSmplStart", "edtSmplEnd", "edtSmplLength", "edtSmplXfade",
                          "btn_loopstartminusnullneu", "btn_loopstartplusneu", "btn_loopstartminusneu",
                          "btn_loopstartplusnullneu", "btn_loopendminusneu", "btn_loopendminusnullneu",
                          "btn_loopendplusneu", "btn_loopendplusnullneu"};
-  QWidget* first = w.directory().find(chain[0])->widget();
-  first->setFocus(Qt::TabFocusReason);
+  auto tabStop = [](QWidget* x) { return (x->focusPolicy() & Qt::TabFocus) && x->isVisible() && x->isEnabled(); };
+  QWidget* at = w.directory().find(chain[0])->widget();
   for (size_t i = 1; i < std::size(chain); ++i) {
-    QWidget* from = QApplication::focusWidget();
-    ASSERT_NE(from, nullptr);
-    QTest::keyClick(from, Qt::Key_Tab);
-    QWidget* now = QApplication::focusWidget();
-    EXPECT_EQ(now, w.directory().find(chain[i])->widget())
-        << "after " << chain[i - 1] << " came " << (now ? now->objectName().toStdString() : "nothing");
+    QWidget* next = at->nextInFocusChain();
+    while (next != at && !tabStop(next)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, w.directory().find(chain[i])->widget())
+        << "after " << chain[i - 1] << " came " << next->objectName().toStdString();
+    at = w.directory().find(chain[i])->widget();
   }
 }
 

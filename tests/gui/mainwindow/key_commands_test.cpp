@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 
@@ -12,9 +13,11 @@
 #include "core/document/window1_state.h"
 #include "core/dsp/tools_processing.h"
 #include "core/playback/play_modes.h"
+#include "gui/app/wait_window.h"
 #include "gui/controls/pump.h"
 #include "gui/mainwindow/frame_math.h"
 #include "gui/mainwindow/zoom_plan.h"
+#include "keyboard.h"
 #include "wav_fixture.h"
 #include "window_fixture.h"
 
@@ -595,6 +598,35 @@ TEST_F(Dispatch, SnapModesExcludeEachOther) {
   key(Qt::Key_D);
   EXPECT_FALSE(l.leveleinrasten);
   EXPECT_EQ(wavedit::S().LevelWertLinks, 0);
+}
+
+// While the search runs, the keyboard reaches its wait window. Space there
+// is no cancel (it would throw the search's result away); Escape is.
+TEST_F(Dispatch, SpaceDuringASearchDoesNotCancelItEscapeDoes) {
+  open(toneWav(22050, 5003, 15047), "tone.wav");
+  bool keysSent = false, afterSpace = true, afterReturn = true, afterEscape = false;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (keysSent || !wndwPleaseWait::isOpen() || !wndwPleaseWait::instance()->btnCancel()->isEnabled()) return;
+    keysSent = true;
+    wndwPleaseWait* wait = wndwPleaseWait::instance();
+    wait->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wait));
+    test::Keyboard::stroke(Qt::Key_Space, {}, " ");
+    afterSpace = W1().CancelGeglickt;
+    test::Keyboard::stroke(Qt::Key_Return, {}, "\r");
+    afterReturn = W1().CancelGeglickt;
+    test::Keyboard::stroke(Qt::Key_Escape, {}, QString(QChar(27)));
+    afterEscape = W1().CancelGeglickt;
+  });
+  watch.start();
+  key(Qt::Key_S);
+  watch.stop();
+  ASSERT_TRUE(keysSent) << "the search showed no wait window with Cancel";
+  EXPECT_FALSE(afterSpace);
+  EXPECT_FALSE(afterReturn);
+  EXPECT_TRUE(afterEscape);
 }
 
 // As a user would: open a looped tone, press S, press Ctrl+S, and find the

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
 #include "gui/controls/pump.h"
+#include "keyboard.h"
 #include "window_fixture.h"
 
 using namespace tevral;
@@ -375,6 +377,74 @@ TEST_F(Menus, TextEditingItemsFollowTheFocusedField) {
 }  // namespace
 
 namespace {
+
+// The Edit menu opened with the mouse while a text field has the focus: its
+// text-editing items serve that field, though the open menu has the keyboard.
+TEST_F(Menus, TextEditingItemsServeTheFieldThatHadTheFocusWhenTheMenuOpened) {
+  w().setNumber("PagePanel1", 1);
+  w().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+  auto& field = w().control<TextField>("txtWatermarkText");
+  QMenuBar* bar = w().menuBar();
+  QMenu* edit = bar->findChild<QMenu*>("EditMenu");
+  ASSERT_NE(edit, nullptr);
+  // Opens the Edit menu by a click on its title and chooses the item, as
+  // the user does; returns whether the item was enabled in the open menu.
+  auto choose = [&](std::string_view name) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    QAction* a = item(name);
+    const bool enabled = a->isEnabled();
+    if (enabled) {
+      QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(a).center());
+    } else {
+      QTest::keyClick(edit, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }));
+    return enabled;
+  };
+  struct Step {
+    const char* item;
+    QString textAfter;
+    QString clipboardAfter;  // "" = not looked at
+  };
+  field.QLineEdit::setText("My Loop");
+  QTest::mouseClick(&field, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), &field);
+  const Step steps[] = {
+      {"EditSelectAll", "My Loop", ""},
+      {"EditCopy", "My Loop", "My Loop"},
+      {"EditCut", "", "My Loop"},
+      {"EditUndo", "My Loop", ""},
+      {"EditSelectAll", "My Loop", ""},
+      {"EditClear", "", ""},
+      {"EditPaste", "My Loop", ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.item);
+    EXPECT_TRUE(choose(s.item));
+    EXPECT_EQ(field.QLineEdit::text(), s.textAfter);
+    if (!s.clipboardAfter.isEmpty()) EXPECT_EQ(QApplication::clipboard()->text(), s.clipboardAfter);
+    EXPECT_EQ(QApplication::focusWidget(), &field) << "the field keeps the focus";
+  }
+  // Without a focused field the items stand aside.
+  w().setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(t.w.get()));
+  EXPECT_FALSE(choose("EditSelectAll"));
+  EXPECT_TRUE(sent.empty());
+  QTest::mouseClick(&field, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), &field);
+  // From the keyboard: Alt+E opens the menu (the bar takes the keyboard),
+  // A chooses Select All, and the next key replaces the selected text.
+  QTest::keyClick(&field, Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+  EXPECT_TRUE(item("EditSelectAll")->isEnabled());
+  QTest::keyClick(edit, Qt::Key_A, {}, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }));
+  EXPECT_EQ(QApplication::focusWidget(), &field);
+  test::Keyboard::type("x");
+  EXPECT_EQ(field.QLineEdit::text(), "x");
+}
 
 TEST_F(Menus, NothingStartsUnderALongCommand) {
   int batch = 0;

@@ -1,0 +1,200 @@
+// Keys typed into the main window's text fields, sent as a keyboard sends
+// them: each to the control that has the focus, a modifier as its own press
+// before the key. What a field does not take stays in it; only the keys that
+// its filter hands over become key commands.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "core/document/wavedit.h"
+#include "core/document/window1_state.h"
+#include "core/playback/play_modes.h"
+#include "gui/controls/controls.h"
+#include "keyboard.h"
+#include "window_fixture.h"
+
+using namespace tevral;
+using namespace tevral::gui;
+using tevral::test::Keyboard;
+using tevral::test::WindowTest;
+
+namespace {
+
+struct FieldKeys : ::testing::Test {
+  WindowTest t;
+  std::vector<std::string> sent;
+
+  void SetUp() override {
+    t.w->services.onKeyCommand = [this](const std::string& c) { sent.push_back(c); };
+    t.w->show();
+    t.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+    const std::string p = t.write("doc.wav", test::wavBytes(1, 16, 20000));
+    ASSERT_TRUE(t.w->einlesen(p));
+    W1().smplloop.loopstart(2000);
+    W1().smplloop.loopend(12000);
+    t.w->setValue("btnLoopOnOff", true);
+    W1().smplloop.zeitcursor(-1);
+    activate();
+  }
+  // The wait window of the load took the activation; a desktop hands it back.
+  void activate() {
+    t.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+  }
+  gui::Window1& w() { return *t.w; }
+  TextField& field(std::string_view name) { return w().control<TextField>(name); }
+  // A click into the field, as the user puts the cursor there.
+  void clickInto(std::string_view name) {
+    TextField& f = field(name);
+    QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(f.width() - 3, f.height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), &f) << name;
+  }
+  bool playing() { return W1().isplaying || Playback().loopisplaying; }
+};
+
+// Text typed into a field: what ends up in the field, whether the field
+// still has the focus, and which key commands ran.
+TEST_F(FieldKeys, WhatAFieldDoesNotTakeStaysInIt) {
+  struct Case {
+    const char* field;
+    int page;
+    QString typed;
+    QString text;  // the field's text afterwards
+    bool keepsFocus;
+    std::vector<std::string> commands;
+  };
+  const Case cases[] = {
+      // Free text: every key is the field's, capitals and Return included.
+      {"txtWatermarkText", 1, "My Loop", "My Loop", true, {}},
+      {"txtWatermarkText", 1, "Ab", "Ab", true, {}},
+      {"txtWatermarkText", 1, "S T\r", "S T", true, {}},
+      // "%" is one of the crossfade field's own characters.
+      {"edtSmplXfade", 0, "12,5%", "12,5%", true, {}},
+      {"gainfieldtxt", 1, "-3,5", "-3,5", true, {}},
+      // A typed character the filter hands over is a command, Shift or not;
+      // the field then gives up the focus.
+      {"edtSmplStart", 0, "Z", "", false, {"Z"}},
+      {"edtRootKey", 0, "6%", "6", false, {}},
+      {"edtCutPostion", 0, "1Q", "1", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " typed " + c.typed.toStdString());
+    sent.clear();
+    activate();
+    w().setNumber("PagePanel1", c.page);
+    field(c.field).QLineEdit::setText("");
+    clickInto(c.field);
+    const bool loopWasOn = w().value("btnLoopOnOff");
+    const int buffer = W1().activebuffer;
+    for (QChar ch : c.typed) {
+      if (ch == QLatin1Char('\r')) Keyboard::stroke(Qt::Key_Return, {}, "\r");
+      else Keyboard::type(QString(ch));
+    }
+    EXPECT_EQ(field(c.field).QLineEdit::text(), c.text);
+    EXPECT_EQ(QApplication::focusWidget() == &field(c.field), c.keepsFocus);
+    EXPECT_EQ(sent, c.commands);
+    EXPECT_FALSE(playing());
+    if (c.commands.empty()) {
+      EXPECT_EQ(w().value("btnLoopOnOff"), loopWasOn);
+      EXPECT_EQ(W1().activebuffer, buffer);
+    }
+  }
+}
+
+// The keys that a field ignores and a real keyboard sends on their own.
+TEST_F(FieldKeys, LoneModifiersAndUnusedCommitKeysStayInTheField) {
+  struct Case {
+    const char* field;
+    int page;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  };
+  const Case cases[] = {
+      {"edtSmplStart", 0, Qt::Key_Shift, {}, ""},
+      {"edtSmplXfade", 0, Qt::Key_Control, {}, ""},
+      {"edtCutFadePostion", 0, Qt::Key_Alt, {}, ""},
+      {"edtRootKey", 0, Qt::Key_Shift, {}, ""},
+      {"gainfieldtxt", 1, Qt::Key_Alt, {}, ""},
+      {"instGainTEXT", 1, Qt::Key_Shift, {}, ""},
+      {"txtWatermarkText", 1, Qt::Key_Control, {}, ""},
+      {"txtWatermarkText", 1, Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+      {"txtWatermarkText", 1, Qt::Key_Return, {}, "\r"},
+      {"txtWatermarkText", 1, Qt::Key_F4, Qt::AltModifier, ""},
+      {"instGainTEXT", 1, Qt::Key_Return, {}, "\r"},
+      {"instLowNoteTEXT", 1, Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " key " + QKeySequence(c.key).toString().toStdString());
+    sent.clear();
+    activate();
+    w().setNumber("PagePanel1", c.page);
+    clickInto(c.field);
+    const bool loopWasOn = w().value("btnLoopOnOff");
+    if (c.key == Qt::Key_Shift || c.key == Qt::Key_Control || c.key == Qt::Key_Alt) Keyboard::modifierAlone(c.key);
+    else Keyboard::stroke(c.key, c.mods, c.text);
+    EXPECT_EQ(QApplication::focusWidget(), &field(c.field));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(w().value("btnLoopOnOff"), loopWasOn);
+  }
+}
+
+// Shift+C on the window, then 1% and Return: one percent of the loop.
+TEST_F(FieldKeys, ShiftCThenAPercentageSetsTheCrossfade) {
+  W1().smplloop.fadelength(0);
+  w().setFocus();
+  Keyboard::stroke(Qt::Key_C, Qt::ShiftModifier, "C");
+  ASSERT_EQ(QApplication::focusWidget(), &field("edtSmplXfade"));
+  Keyboard::type("1%");
+  EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "1%");
+  Keyboard::stroke(Qt::Key_Return, {}, "\r");
+  EXPECT_EQ(W1().smplloop.fadelength(), W1().smplloop.looplength() / 100);
+  EXPECT_EQ(sent, std::vector<std::string>{"C"});
+}
+
+// Tab in a text field is the field's key filter's: it flips the tools button
+// and shows the matching page. The first Tab after opening a file reaches
+// the loop-start field, which has the focus then.
+TEST_F(FieldKeys, TabInAFieldSwitchesThePage) {
+  w().setNumber("PagePanel1", 0);
+  w().setValue("btneditbtn", false);
+  clickInto("edtSmplStart");
+  Keyboard::stroke(Qt::Key_Tab, {}, "\t");
+  EXPECT_EQ(sent, std::vector<std::string>{"T"});
+  EXPECT_TRUE(w().value("btneditbtn"));
+  EXPECT_EQ(w().number("PagePanel1"), 1);
+  // The field handed Tab over: the window has the focus, and the next Tab
+  // switches back.
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&w()));
+  Keyboard::stroke(Qt::Key_Tab, {}, "\t");
+  EXPECT_FALSE(w().value("btneditbtn"));
+  EXPECT_EQ(w().number("PagePanel1"), 0);
+  // Shift+Tab from the gain field does the same.
+  sent.clear();
+  w().setNumber("PagePanel1", 1);
+  w().setValue("btneditbtn", true);
+  clickInto("gainfieldtxt");
+  Keyboard::stroke(Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+  EXPECT_EQ(sent, std::vector<std::string>{"T"});
+  EXPECT_EQ(w().number("PagePanel1"), 0);
+}
+
+TEST(FieldKeysOpening, FirstTabAfterOpeningAFileSwitchesThePage) {
+  WindowTest t;
+  t.w->show();
+  t.w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+  ASSERT_TRUE(t.w->einlesen(t.write("doc.wav", test::wavBytes(1, 16, 5000))));
+  // The wait window of the load had the activation; the desktop hands it back.
+  t.w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+  ASSERT_EQ(QApplication::focusWidget(), &t.w->control<TextField>("edtSmplStart"));
+  Keyboard::stroke(Qt::Key_Tab, {}, "\t");
+  EXPECT_TRUE(t.w->value("btneditbtn"));
+  EXPECT_EQ(t.w->number("PagePanel1"), 1);
+}
+
+}  // namespace
