@@ -129,13 +129,16 @@ TEST(WindowLayout, TheWaveformScrollBarTakesTheFocusAndItsArrowsScroll) {
   EXPECT_EQ(W1().smplloop.afromposition, step);
 
   // Tab reaches it too, while the controls that refuse the focus stay out.
+  // (Tab typed in a text field is a key command, so the chain is read, not
+  // tabbed through.)
+  auto tabStop = [](QWidget* x) { return (x->focusPolicy() & Qt::TabFocus) && x->isVisible() && x->isEnabled(); };
   bool reached = false;
-  w.control<gui::TextField>("edtSmplStart").setFocus();
-  for (int i = 0; i < 120 && !reached; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    reached = QApplication::focusWidget() == &bar;
-    EXPECT_NE(QApplication::focusWidget(), w.directory().find("Slider1")->widget());
-  }
+  QWidget* at = &w;
+  do {
+    at = at->nextInFocusChain();
+    if (at == &bar) reached = tabStop(at);
+    EXPECT_FALSE(at == w.directory().find("Slider1")->widget() && tabStop(at));
+  } while (at != &w);
   EXPECT_TRUE(reached);
 }
 
