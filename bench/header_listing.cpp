@@ -4,8 +4,6 @@
 // by megabytes of zero bytes, every 8 of which read as a damaged chunk: its
 // listing is to stay well under a second and 100 MB of text (the counter
 // text_bytes shows the listing's size).
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <benchmark/benchmark.h>
@@ -16,6 +14,7 @@
 
 #include "core/filelist/header_listing.h"
 #include "core/riff/riff_reader.h"
+#include "pair_support.h"
 
 namespace {
 
@@ -65,20 +64,17 @@ void BM_ListZeroRunAfterData(benchmark::State& state) {
   put32(f, static_cast<uint32_t>(body.size() + 4));
   f.insert(f.end(), {'W', 'A', 'V', 'E'});
   f.insert(f.end(), body.begin(), body.end());
-  char path[] = "/tmp/bench-listing-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0 || ::write(fd, f.data(), f.size()) != static_cast<ssize_t>(f.size())) {
+  const std::string path = (benchpair::privateDir() / "zero-run.wav").string();
+  if (!benchpair::writeFile(path, f)) {
     state.SkipWithError("cannot write the file");
     return;
   }
-  ::close(fd);
   size_t textBytes = 0;
   for (auto _ : state) {
     auto l = headerlisting::ShowDetailFileInfo(path);
     textBytes = l.text.size();
     benchmark::DoNotOptimize(l.text.data());
   }
-  ::unlink(path);
   state.counters["text_bytes"] = static_cast<double>(textBytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size()));
 }

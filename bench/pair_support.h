@@ -41,6 +41,14 @@ inline const std::filesystem::path& privateDir() {
   return d.path;
 }
 
+// Writes bytes to a new file at path; false when any of it did not reach it.
+inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && whole;
+}
+
 inline double seconds(const std::function<void()>& f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();

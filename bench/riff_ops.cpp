@@ -14,6 +14,7 @@
 
 #include "core/batch/inplace_ops.h"
 #include "core/filelist/read_both.h"
+#include "pair_support.h"
 
 namespace {
 
@@ -43,14 +44,12 @@ struct Folder {
   std::string dir;
   std::vector<std::string> files;
   Folder(int count, size_t audio) {
-    dir = (std::filesystem::temp_directory_path() / "tevral-bench-riff").string() + std::to_string(::getpid());
+    dir = (benchpair::privateDir() / "folder").string();
     std::filesystem::create_directories(dir);
     auto bytes = wavBytes(audio);
     for (int i = 0; i < count; ++i) {
       files.push_back(dir + "/f" + std::to_string(i) + ".wav");
-      FILE* f = std::fopen(files.back().c_str(), "wb");
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
+      benchpair::writeFile(files.back(), bytes);
     }
   }
   ~Folder() {
