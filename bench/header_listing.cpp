@@ -1,9 +1,10 @@
 // Listing speed: a file with many small chunks (the listing's per-chunk work)
 // and a file whose sizes are damaged everywhere (the error path), each against
 // a plain copy of the same bytes. And a file on disk whose audio is followed
-// by megabytes of zero bytes, every 8 of which read as a damaged chunk: its
-// listing is to stay well under a second and 100 MB of text (the counter
-// text_bytes shows the listing's size).
+// by megabytes of zero bytes (or of 0xFF bytes), every 8 of which read as a
+// damaged chunk: its listing is to stay well under a second and 100 MB of
+// text whatever the file's size (the counter text_bytes shows the listing's
+// size).
 #include <cstdio>
 #include <cstdlib>
 #include <benchmark/benchmark.h>
@@ -56,10 +57,12 @@ void list(benchmark::State& state, bool damaged) {
 void BM_ListSoundChunks(benchmark::State& s) { list(s, false); }
 void BM_ListDamagedChunks(benchmark::State& s) { list(s, true); }
 
-void BM_ListZeroRunAfterData(benchmark::State& state) {
+// The audio followed by range(0) bytes of `fill`.
+void listRunAfterData(benchmark::State& state, uint8_t fill) {
   std::vector<uint8_t> body = {'d', 'a', 't', 'a'};
   put32(body, 4000);
-  body.resize(body.size() + 4000 + static_cast<size_t>(state.range(0)), 0);
+  body.resize(body.size() + 4000, 0);
+  body.resize(body.size() + static_cast<size_t>(state.range(0)), fill);
   std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
   put32(f, static_cast<uint32_t>(body.size() + 4));
   f.insert(f.end(), {'W', 'A', 'V', 'E'});
@@ -79,6 +82,11 @@ void BM_ListZeroRunAfterData(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size()));
 }
 
+void BM_ListZeroRunAfterData(benchmark::State& s) { listRunAfterData(s, 0); }
+// 0xFF bytes read as chunks of size -1, each a step of 8 bytes: damage that
+// is not counted a block at a time.
+void BM_ListFilledRunAfterData(benchmark::State& s) { listRunAfterData(s, 0xFF); }
+
 void BM_CopyBytes(benchmark::State& state) {
   const auto bytes = manyChunks(static_cast<int>(state.range(0)), false);
   std::vector<uint8_t> dst(bytes.size());
@@ -93,5 +101,6 @@ void BM_CopyBytes(benchmark::State& state) {
 
 BENCHMARK(BM_ListSoundChunks)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ListDamagedChunks)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_ListZeroRunAfterData)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListZeroRunAfterData)->Arg(4 << 20)->Arg(64 << 20)->Arg(512 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFilledRunAfterData)->Arg(4 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBytes)->Arg(1000)->Arg(100000);

@@ -31,7 +31,17 @@ QtSettingsStore::~QtSettingsStore() {
   if (s_ && fileUsable()) s_->sync();
 }
 
-bool QtSettingsStore::fileUsable() const { return !riff::IsSpecialFile(QFile::encodeName(path_).toStdString()); }
+// QSettings writes under a lock file beside the settings file, and a lock
+// file that is there is read to see whether its owner still runs.
+QString QtSettingsStore::lockPath() const { return path_ + QStringLiteral(".lock"); }
+
+QString QtSettingsStore::blockingItem() const {
+  for (const QString& p : {path_, lockPath()})
+    if (riff::IsSpecialFile(QFile::encodeName(p).toStdString())) return p;
+  return {};
+}
+
+bool QtSettingsStore::fileUsable() const { return blockingItem().isEmpty(); }
 
 std::optional<std::string> QtSettingsStore::get(std::string_view key) const {
   if (!s_) {

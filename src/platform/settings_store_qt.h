@@ -3,11 +3,13 @@
 // folder, every value kept as text.
 //
 // QSettings reads its file as soon as it is made and again on every sync, and
-// reading a FIFO waits for a writer for ever. So the store looks at the path
-// first: when a FIFO, device, socket or folder stands there, the file is left
-// alone for the whole run (the program starts with its defaults, keeps
-// changed values in memory, and sync() says they were not written), and the
-// user's item is neither read nor replaced.
+// reads the lock file it writes under (the path + ".lock") when one is there;
+// reading a FIFO waits for a writer for ever. So the store looks at both
+// paths first: when a FIFO, device, socket or folder stands at the settings
+// path, the file is left alone for the whole run (the program starts with its
+// defaults, keeps changed values in memory, and sync() says they were not
+// written); at either path, nothing is written. The user's item is neither
+// read nor replaced.
 
 #include <QSettings>
 #include <QString>
@@ -33,9 +35,13 @@ class QtSettingsStore : public SettingsStore {
   // or is not a file.
   bool sync();
   QString fileName() const;
+  // The settings file or its lock file when something other than a plain
+  // file stands there (so nothing is written), else empty.
+  QString blockingItem() const;
 
  private:
   bool fileUsable() const;
+  QString lockPath() const;
 
   QString path_;
   // None while the path holds something other than a settings file.

@@ -127,6 +127,35 @@ TEST_F(QtStoreTest, SpecialItemAtThePathIsLeftAlone) {
   EXPECT_TRUE(QDir(dir.filePath("folder.ini")).isEmpty());
 }
 
+// Something other than a file at the lock path QSettings writes under: the
+// values are not written, nothing waits on the FIFO (quitting syncs too), and
+// the user's item stays.
+TEST_F(QtStoreTest, SpecialItemAtTheLockPathIsLeftAlone) {
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    QTemporaryDir d;
+    const QString ini = d.filePath("Tevral WAV.ini");
+    const QByteArray lock = QFile::encodeName(ini + ".lock");
+    if (std::string(kind) == "fifo") ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    else ASSERT_TRUE(QDir().mkdir(ini + ".lock"));
+    ResetApp();
+    EXPECT_TRUE(test::returnsWithoutAWriter({lock.toStdString()}, [&] {
+      auto store = std::make_unique<QtSettingsStore>(ini);
+      EXPECT_EQ(store->blockingItem(), ini + ".lock");
+      App().store = store.get();
+      App().bolXFade = true;
+      App().WriteRegistry();
+      EXPECT_FALSE(store->sync());
+      App().store = nullptr;
+      store.reset();
+    }));
+    EXPECT_FALSE(QFileInfo::exists(ini));
+    struct stat st {};
+    ASSERT_EQ(::stat(lock.constData(), &st), 0);
+    EXPECT_EQ(S_ISFIFO(st.st_mode), std::string(kind) == "fifo");
+  }
+}
+
 // The program's own file is where QSettings keeps it for the organisation
 // and program, so settings of earlier runs are found.
 TEST_F(QtStoreTest, DefaultFileIsTheUsersConfigFile) {

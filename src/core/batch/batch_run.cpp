@@ -27,21 +27,29 @@ bool isWritableFile(const std::string& path) {
 }
 
 // One step of a row: a failure or an escaping error costs this step only.
+// f gets a string for the reason of a failure.
 template <class F>
-bool step(F&& f) {
+bool step(F&& f, std::string& why) {
+  why.clear();
   try {
-    return f();
-  } catch (const std::exception&) {
+    return f(&why);
+  } catch (const std::exception& e) {
+    why = e.what();
     return false;
   }
 }
 
+// A report line: the step and, when known, why it failed.
+std::string reportLine(const std::string& what, const std::string& why) {
+  return why.empty() ? what + "\r\n" : what + ": " + why + "\r\n";
+}
+
 }  // namespace
 
-bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key) {
+bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key, std::string* error) {
   if (!fnc_CheckIfRootKeyGueltig(key) || path.empty()) return false;
   if (!isWritableFile(path)) return false;
-  return diskop::WriteRootKeyToFile(path, key);
+  return diskop::WriteRootKeyToFile(path, key, error);
 }
 
 bool fnc_DiskOP_RenameFiles(const std::string& folder, const std::string& oldName, const std::string& newName,
@@ -81,40 +89,54 @@ RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>&
     if (!fnc_GehoertDieseDateiDazu(mask, row.oldName)) continue;
     const std::string path = folder + row.oldName;
 
+    std::string why;
     const std::string newKey = tevral::Trim(row.newKeyText);
     if (!newKey.empty() && !EqualFolded(row.oldKeyText, row.newKeyText)) {
       status("Root key ", row.oldName, r);
       const int64_t key = NumberOf(newKey);
-      if (!step([&] { return fnc_DiskOP_ChangeRootkey(path, key); }))
-        res.report += "Error writing root key to file  " + row.oldName + "\r\n";
+      if (!step([&](std::string* e) { return fnc_DiskOP_ChangeRootkey(path, key, e); }, why))
+        res.report += reportLine("Error writing root key to file  " + row.oldName, why);
     }
     if (ed.value(kTruncate)) {
       status("Truncate ", row.oldName, r);
-      if (!step([&] { return diskop::fnc_DiskOP_TruncateTool(path); }))
-        res.report += "Error truncating the loop end in file " + row.oldName + "\r\n";
+      if (!step([&](std::string* e) { return diskop::fnc_DiskOP_TruncateTool(path, e); }, why))
+        res.report += reportLine("Error truncating the loop end in file " + row.oldName, why);
     }
     if (ed.value(kOptimize)) {
       status("Optimize header ", row.oldName, r);
       const bool smplFirst = tevral::App().boolSchreibeSMPLBeforeDATA;
-      if (!step([&] { return diskop::fnc_DiskOP_HeaderInRichtigeReihenfolge(path, smplFirst); }))
-        res.report += "Error optimize file structure in file " + row.oldName + "\r\n";
+      if (!step([&](std::string* e) { return diskop::fnc_DiskOP_HeaderInRichtigeReihenfolge(path, smplFirst, e); },
+                why))
+        res.report += reportLine("Error optimize file structure in file " + row.oldName, why);
     }
     if (ed.value(kFadeIn)) {
       const int64_t frames = NumberOf(ed.text(kFadeInSamples));
       if (frames >= 1) {
         status("Fade in ", row.oldName, r);
         const bool squared = ed.value(kSquared);
-        if (!step([&] { return diskop::fnc_DiskOP_FadeTool(path, frames, 0, squared); }))
-          res.report += "Error writing a fade in to file " + row.oldName + "\r\n";
+        if (!step([&](std::string* e) { return diskop::fnc_DiskOP_FadeTool(path, frames, 0, squared, e); }, why))
+          res.report += reportLine("Error writing a fade in to file " + row.oldName, why);
       }
     }
     if (IsChangedRow(row.oldName, row.newName)) {
       status("Rename ", row.oldName, r);
+      // A temp file that a step above could not remove goes with its file,
+      // so that a later run still finds it beside the file.
+      const riff::StaleTemps own = riff::RemoveStaleTemps(folder, row.oldName);
       bool bothNames = false;
-      if (!step([&] { return fnc_DiskOP_RenameFiles(folder, row.oldName, row.newName, openedFile, &bothNames); }))
+      if (!step([&](std::string*) { return fnc_DiskOP_RenameFiles(folder, row.oldName, row.newName, openedFile,
+                                                                  &bothNames); },
+                why)) {
         res.report += bothNames ? "Rename  " + row.oldName + "  in  " + row.newName +
                                       "  is incomplete: the file now exists under both names!\r\n"
                                 : "Rename  " + row.oldName + "  in  " + row.newName + "  has failed!\r\n";
+      } else {
+        for (const std::string& temp : own.left) {
+          const std::string moved = riff::TempNameFor(temp, row.newName);
+          if (!riff::RenameNoReplace(folder + temp, folder + moved))
+            res.report += "The temporary file " + folder + temp + " could not be removed\r\n";
+        }
+      }
     }
     if (hooks.pump) hooks.pump();
   }

@@ -6,9 +6,12 @@
 // The processing options are the batch window's controls, read through the
 // editor seam afresh for every row. Each step that fails adds a line to the
 // error report and the run goes on; the report is shown in one message box
-// at the end. Between files the run hands control to the event loop and asks
-// whether the user cancelled, so a long run stays responsive and stops with
-// every file whole, under its old or its new name.
+// at the end. A line names the reason where the step gives one, and with it
+// a temporary file that could not be removed; such a file follows its WAV
+// file through a rename, so a later run still finds it. Between files the
+// run hands control to the event loop and asks whether the user cancelled,
+// so a long run stays responsive and stops with every file whole, under its
+// old or its new name.
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +47,7 @@ struct RunResult {
 
 // The key written into a file: refused (false, file unchanged) outside 0..127,
 // for a missing, folder or locked item and for every failure of the write.
-bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key);
+bool fnc_DiskOP_ChangeRootkey(const std::string& path, int64_t key, std::string* error = nullptr);
 
 // Renames folder + oldName to folder + newName without replacing anything
 // that exists. When oldName is the editor's file (*openedFile, letter case

@@ -114,6 +114,12 @@ void forEachLoop(riff::Reader& r, const riff::Chunk& c, F&& f) {
   }
 }
 
+// True when the chunk's loop count is at least 1 and the first loop record
+// lies whole inside what the file holds of the chunk.
+bool hasWholeLoopRecord(riff::Reader& r, const riff::Chunk& c) {
+  return c.available >= 36 + 24 && i32At(r, c.dataOffset + 28) >= 1;
+}
+
 bool isIntegerPcmExtensible(riff::Reader& r, const riff::Chunk& fmt) {
   static const uint8_t kPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                    0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -145,7 +151,10 @@ bool walkAudioLayout(riff::Reader& r, FmtRule rule, bool dataMayBeShort, AudioLa
                      std::string* error) {
   for (const riff::Chunk& c : riff::walkChunks(r)) {
     const std::string id = riff::normId(c.id);
-    if (c.truncated && !(dataMayBeShort && id == "data")) {
+    // A smpl chunk cut off by the end of the file still gives the loop
+    // records that lie whole inside it; without one it gives nothing.
+    const bool usableSmpl = id == "smpl" && hasWholeLoopRecord(r, c);
+    if (c.truncated && !(dataMayBeShort && id == "data") && !usableSmpl) {
       setError(error, "Chunk \"" + c.id + "\" runs past the end of the file");
       return false;
     }

@@ -1,5 +1,6 @@
 #include "core/filelist/header_listing.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -768,7 +769,16 @@ class Lister {
         if (id == "list") listEnd_ = dataStart_ + padded_;
         if (entered(id)) step_ = 4;
         if (dataStart_ + step_ <= chunkStart) break;
-        r_.seek(static_cast<uint64_t>(dataStart_ + step_));
+        int64_t next = dataStart_ + step_;
+        const bool zeros = std::all_of(std::begin(head), std::end(head), [](uint8_t b) { return b == 0; });
+        if (zeros && !headerSizeWrong) {
+          next = countZeroChunks(next, unlisted);
+        } else if (++slowUnlisted_ > kMaxUnlistedChunks) {
+          notExamined_ = next;
+          break;
+        }
+        if (notExamined_ >= 0) break;
+        r_.seek(static_cast<uint64_t>(next));
         continue;
       }
 
@@ -788,7 +798,47 @@ class Lister {
     }
     if (unlistedErrors_ > 0)
       listingError("Error: " + i2s(unlistedErrors_) + " more errors in " + i2s(unlistedChunks_) +
-                   " damaged chunks were not listed.");
+                   " damaged chunks were not listed" +
+                   (notExamined_ >= 0 ? "; further damage after byte " + i2s(notExamined_) + " was not examined."
+                                      : std::string(".")));
+  }
+
+  // Past the error limit the walk only counts, and its time must not grow
+  // with the file: past either bound the rest of the file is not examined.
+  int64_t countedZeroBytes_ = 0;
+  int64_t slowUnlisted_ = 0;
+  int64_t notExamined_ = -1;
+
+  // Counts the whole 8-byte groups of zero bytes from `at` on, each a chunk
+  // with `errors` errors, and returns where the walk goes on. A group that
+  // starts where the open LIST ends is left to the walk, which closes the
+  // LIST there.
+  int64_t countZeroChunks(int64_t at, int errors) {
+    // Groups that may be counted start before `end`: inside the file, and
+    // inside the open LIST when there is one.
+    const int64_t end = listEnd_ > 0 ? std::min(flen_ - 7, listEnd_ - 8) : flen_ - 7;
+    std::vector<uint8_t> block(size_t(1) << 16);
+    r_.seek(static_cast<uint64_t>(at));
+    while (at < end) {
+      if (countedZeroBytes_ >= kMaxCountedZeroBytes) {
+        notExamined_ = at;
+        return at;
+      }
+      const int64_t want = std::min<int64_t>(static_cast<int64_t>(block.size()), (end - at + 7) / 8 * 8);
+      const auto got = static_cast<int64_t>(r_.read(block.data(), static_cast<uint64_t>(want)));
+      int64_t groups = 0;
+      while (8 * (groups + 1) <= got) {
+        const uint8_t* g = block.data() + 8 * groups;
+        if (std::any_of(g, g + 8, [](uint8_t b) { return b != 0; })) break;
+        ++groups;
+      }
+      unlistedErrors_ += groups * errors;
+      unlistedChunks_ += groups;
+      countedZeroBytes_ += 8 * groups;
+      at += 8 * groups;
+      if (8 * groups < want) break;
+    }
+    return at;
   }
 
   std::string finalText() const {

@@ -64,8 +64,15 @@ inline constexpr size_t kMaxListingBytes = size_t(64) << 20;
 // the top of the text). After that a damaged chunk is counted instead of
 // listed, and one error line at the end says how many errors and chunks were
 // left out: a run of zero bytes would otherwise give two errors for every
-// 8 bytes of the file.
+// 8 bytes of the file. Past the limit the walk's time is bounded too: when it
+// stops counting, the same line says after which byte the damage was not
+// examined.
 inline constexpr int64_t kMaxWalkErrors = 100;
+// The bounds past that limit: a run of zero bytes is counted a block at a
+// time, up to kMaxCountedZeroBytes of it; other damaged chunks are taken one
+// by one, up to kMaxUnlistedChunks of them.
+inline constexpr int64_t kMaxCountedZeroBytes = int64_t(256) << 20;
+inline constexpr int64_t kMaxUnlistedChunks = int64_t(1) << 16;
 
 // Lists the file at path. A path that names nothing gives exists == false, an
 // empty text and result true. A file that cannot be read gives opened == false

@@ -279,7 +279,11 @@ bool SafeReplace(const std::string& givenPath, const std::function<bool(SafeWrit
   return true;
 }
 
-StaleTemps RemoveStaleTemps(const std::string& folder) {
+std::string TempNameFor(const std::string& tempEntry, const std::string& fileName) {
+  return "." + fileName + tempEntry.substr(tempEntry.size() - 7);
+}
+
+StaleTemps RemoveStaleTemps(const std::string& folder, const std::string& of) {
   StaleTemps out;
   const std::string dir = folder.empty() ? "." : folder;
   DIR* d = ::opendir(dir.c_str());
@@ -288,7 +292,7 @@ StaleTemps RemoveStaleTemps(const std::string& folder) {
   while (const dirent* e = ::readdir(d)) {
     const std::string entry = e->d_name;
     const std::string target = tempTarget(entry);
-    if (target.empty()) continue;
+    if (target.empty() || (!of.empty() && target != of)) continue;
     struct stat ts {}, ws {};
     const std::string tmp = prefix + entry;
     if (::lstat(tmp.c_str(), &ts) != 0 || !S_ISREG(ts.st_mode)) continue;
@@ -299,8 +303,12 @@ StaleTemps RemoveStaleTemps(const std::string& folder) {
     const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const bool gone = idle && removeName(tmp) == 0;
     ::close(fd);
-    if (gone) ++out.removed;
-    else if (idle) ++out.failed;
+    if (gone) {
+      ++out.removed;
+    } else if (idle) {
+      ++out.failed;
+      out.left.push_back(entry);
+    }
   }
   ::closedir(d);
   return out;

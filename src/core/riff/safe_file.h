@@ -86,8 +86,14 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
 struct StaleTemps {
   int removed = 0;
   int failed = 0;  // found but could not be removed
+  std::vector<std::string> left;  // the entry names of those
 };
-StaleTemps RemoveStaleTemps(const std::string& folder);
+// With `of` given, only the temp files of that file of the folder.
+StaleTemps RemoveStaleTemps(const std::string& folder, const std::string& of = {});
+
+// The name of a temp file of SafeReplace moved to another file: the temp
+// file's six characters after the other file's name.
+std::string TempNameFor(const std::string& tempEntry, const std::string& fileName);
 
 // Sequential writer into the temp file of SafeReplace.
 class SafeWriter {

@@ -1,10 +1,12 @@
 #include "gui/app/app.h"
 
 #include <algorithm>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QIcon>
 
+#include "core/editor.h"
 #include "gui/app/pictures.h"
 #include "gui/controls/pump.h"
 #include "platform/app_helpers.h"
@@ -73,7 +75,13 @@ void App::ReadRegistry() { tevral::App().ReadRegistry(); }
 
 void App::WriteRegistry() {
   tevral::App().WriteRegistry();
-  store_->sync();
+  if (store_->sync()) return;
+  const QString blocking = store_->blockingItem();
+  if (blocking.isEmpty()) return;
+  tevral::Question q = tevral::Question::message("The settings were not saved: \"" +
+                                 QDir::toNativeSeparators(blocking).toStdString() + "\" is not a file.");
+  q.icon = tevral::Question::Icon::Caution;
+  tevral::editor().ask(q);
 }
 
 SettingsStore& App::settingsStore() { return *store_; }

@@ -1,5 +1,6 @@
 #include "gui/app/window_services.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include "gui/batch/dlg_new_vennor.h"
@@ -31,9 +32,10 @@ void InstallWindowServices(Window1& w) {
   s.fileListRows = [&list] { return int64_t(list.ListBox1().ListCount()); };
   s.showHeaderListing = [&list](const std::string& path) { return list.ShowDetailFileInfo(path, false); };
   // The menu item and the file list's button step the main window aside
-  // themselves, once the batch window is open.
+  // themselves, once the batch window is open. Either is used in the active
+  // window, over which the batch window opens.
   s.showBatch = [](const std::string& folder, const std::string& openedFile) {
-    return OpenBatchWindowOn(batchTarget(folder, openedFile), openedFile);
+    return OpenBatchWindowOn(batchTarget(folder, openedFile), openedFile, QApplication::activeWindow());
   };
   list.showBatch = s.showBatch;
   s.showPrefs = [&w] { ShowPreferences(&w); };

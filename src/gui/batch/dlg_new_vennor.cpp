@@ -68,10 +68,11 @@ std::function<void(const dlgNewVennor::CloseReport&)>& dlgNewVennor::closeHook()
 
 dlgNewVennor* dlgNewVennor::Existing() { return theWindow().data(); }
 
-dlgNewVennor& dlgNewVennor::Get() {
+dlgNewVennor& dlgNewVennor::Get(QWidget* over) {
   if (auto* w = theWindow().data()) return *w;
   auto* w = new dlgNewVennor();
   theWindow() = w;
+  placeOver(*w, over);
   w->Event_Open();
   return *w;
 }
@@ -96,11 +97,40 @@ void dlgNewVennor::CreateControls() {
   _CreateControls0();
   _CreateControls1();
   fontsInDesignUnits(directory());
+  // A dialog's fields: Tab goes to the next control, whatever their key
+  // filters take.
+  for (Control* c : directory().all())
+    if (auto* f = dynamic_cast<TextField*>(c)) f->setTabMovesFocus(true);
   // The field reports selection changes itself: a new mark rebuilds the keys.
   auto& mark = field("txtMarkSectionFileName");
-  auto selChange = [&mark] { mark.fire("SelChange"); };
+  auto selChange = [this, &mark] {
+    if (!keepingMark_) mark.fire("SelChange");
+  };
   connect(&mark, &QLineEdit::selectionChanged, this, selChange);
   connect(&mark, &QLineEdit::cursorPositionChanged, this, selChange);
+  mark.installEventFilter(this);
+}
+
+// The mark is what the user last selected in the field. The line edit drops
+// its selection when it loses the focus (a click on OK, Tab); that is no new
+// mark: the selection is put back and nothing is rebuilt.
+bool dlgNewVennor::eventFilter(QObject* watched, QEvent* e) {
+  auto& mark = field("txtMarkSectionFileName");
+  if (watched != &mark || e->type() != QEvent::FocusOut || keepingMark_) return QWidget::eventFilter(watched, e);
+  const int cursor = mark.cursorPosition();
+  const int start = mark.selectionStart();
+  const int length = int(mark.selectedText().size());
+  keepingMark_ = true;
+  static_cast<QObject&>(mark).event(e);
+  if (start >= 0 && length > 0) {
+    // Selected from the far end: the cursor stays where the user left it.
+    if (cursor == start) mark.setSelection(start + length, -length);
+    else mark.setSelection(start, length);
+  } else {
+    mark.setCursorPosition(cursor);
+  }
+  keepingMark_ = false;
+  return true;
 }
 
 void dlgNewVennor::installHandlers() {
@@ -567,10 +597,10 @@ void dlgNewVennor::fnc_StarteAction() {
 
 // ---- the openers' entry sequence ------------------------------------------------------------
 
-bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile) {
+bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile, QWidget* from) {
   const std::string t = Trim(target);
   if (t.empty()) {
-    dlgNewVennor::Get().show();
+    dlgNewVennor::Get(from).show();
     return true;
   }
   // The editor's file may be gone from disk (deleted from the file list while
@@ -579,7 +609,7 @@ bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile)
   const bool folder = ::stat(t.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   const std::string workingFolder = folder ? t : parentOf(t);
   if (!folder && (workingFolder.empty() || !isFolder(workingFolder))) return false;
-  dlgNewVennor& w = dlgNewVennor::Get();
+  dlgNewVennor& w = dlgNewVennor::Get(from);
   w.hide();
   w.fnc_SetPathToFiles(workingFolder);
   w.fnc_FuelleOldFileListe();
@@ -592,9 +622,9 @@ bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile)
   return true;
 }
 
-void ShowBatchWindow(const std::string& target, const std::string& editorFile) {
+void ShowBatchWindow(const std::string& target, const std::string& editorFile, QWidget* from) {
   if (!Trim(target).empty()) BatchWindowPreparesMainWindow();
-  if (OpenBatchWindowOn(target, editorFile)) BatchWindowLeavesMainWindow();
+  if (OpenBatchWindowOn(target, editorFile, from)) BatchWindowLeavesMainWindow();
 }
 
 }  // namespace tevral::gui

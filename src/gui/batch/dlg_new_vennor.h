@@ -23,8 +23,9 @@ class dlgNewVennor : public QWidget, public ControlWindow {
  public:
   using ControlWindow::find;
 
-  // The window, built on first use (and its Open event run).
-  static dlgNewVennor& Get();
+  // The window, built on first use (centred over `over` when given, and its
+  // Open event run).
+  static dlgNewVennor& Get(QWidget* over = nullptr);
   // The window if it exists.
   static dlgNewVennor* Existing();
 
@@ -110,6 +111,7 @@ class dlgNewVennor : public QWidget, public ControlWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   dlgNewVennor();
@@ -124,16 +126,19 @@ class dlgNewVennor : public QWidget, public ControlWindow {
 
   bool running_ = false;
   bool cancelRun_ = false;
+  // Set while the marked-section field loses the focus.
+  bool keepingMark_ = false;
 };
 
 // The entry sequence of the window's openers (the Tools menu item and the
 // file list's button): target is the editor's file when one is open (its
 // folder becomes the working folder, editorFile its name), else the file
 // list's folder; an empty target opens the window without a folder. The
-// window is shown and this returns at once.
-void ShowBatchWindow(const std::string& target, const std::string& editorFile = {});
+// window is shown and this returns at once; a new one opens centred over
+// `from`, the window it was asked from.
+void ShowBatchWindow(const std::string& target, const std::string& editorFile = {}, QWidget* from = nullptr);
 // The batch window's part of it alone, for an opener that steps the main
 // window aside itself: false when the target is gone.
-bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile = {});
+bool OpenBatchWindowOn(const std::string& target, const std::string& editorFile = {}, QWidget* from = nullptr);
 
 }  // namespace tevral::gui

@@ -41,7 +41,7 @@ void BatchWindowLeavesMainWindow() {
 void BatchWindowReturnsToMainWindow(const dlgNewVennor::CloseReport& r) {
   Window1* main = openMainWindow();
   if (!main) return;
-  main->show();
+  showWhereItWas(*main);
   auto& doc = wavedit::S();
   const bool renamed = !batch::EqualFolded(r.editorFile, doc.ShortFilename);
   if (r.listed && !doc.ShortFilename.empty() && (renamed || r.processing)) {

@@ -118,10 +118,7 @@ dlgSampleCD& dlgSampleCD::Get(QWidget* over) {
   if (auto* w = theWindow().data()) return *w;
   auto* w = new dlgSampleCD();
   theWindow() = w;
-  if (over) {
-    const QRect r = over->frameGeometry();
-    w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
-  }
+  placeOver(*w, over);
   w->show();
   w->Event_Open();
   return *w;

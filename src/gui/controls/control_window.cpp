@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QWindow>
 #include <map>
 #include <set>
 
@@ -126,6 +127,22 @@ Control* resolveControl(std::string_view id, std::string_view defaultWindow) {
   auto it = known.find(window);
   if (it != known.end() && !it->second.empty() && !it->second.count(name)) unknownControl(window, name);
   return nullptr;
+}
+
+// ---- placement ----
+
+void placeOver(QWidget& window, const QWidget* over) {
+  if (!over) return;
+  const QRect frame = over->frameGeometry();
+  window.move(frame.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+void showWhereItWas(QWidget& window) {
+  if (window.isVisible()) return;
+  const QPoint at = window.pos();
+  window.move(at);
+  if (QWindow* handle = window.windowHandle()) handle->setFramePosition(at);
+  window.show();
 }
 
 }  // namespace tevral::gui

@@ -68,6 +68,16 @@ class ControlWindow {
   QObject* lockWatch_ = nullptr;
 };
 
+// ---- placement ----
+
+// A window's place when it opens from another: centred over that window's
+// frame. Without `over` the window is left where it is.
+void placeOver(QWidget& window, const QWidget* over);
+
+// Shows a window that was hidden where it stood before. A window manager
+// places a window shown again anew unless the program gave its position.
+void showWhereItWas(QWidget& window);
+
 // ---- the window registry ----
 
 // The directory of the open window of that name, or nullptr.

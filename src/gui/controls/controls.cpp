@@ -159,10 +159,13 @@ bool Control::fire(std::string_view event, const EventArgs& args) {
   return h(args);
 }
 
+// The control's own state: a control inside a disabled group keeps the state
+// it was given, as the code that reads it expects; whether it takes input is
+// QWidget::isEnabled().
 bool Control::enabled() const {
   auto* self = const_cast<Control*>(this);
   QWidget* w = self->widget();
-  return w ? w->isEnabled() : true;
+  return w ? !w->testAttribute(Qt::WA_ForceDisabled) : true;
 }
 
 void Control::setEnabledState(bool on) {
@@ -304,7 +307,7 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
 }
 
 bool TextField::event(QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress && !tabMovesFocus_) {
     auto* k = static_cast<QKeyEvent*>(e);
     const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
     // QWidget::event spends a plain Tab on the focus chain before any key

@@ -76,6 +76,7 @@ class Control {
   virtual long long number() const { return 0; }
   virtual void setNumber(long long) {}
   virtual void setPicture(const QPixmap&) {}
+  // Its own enabled state, whatever the state of the group around it.
   virtual bool enabled() const;
   virtual void setEnabledState(bool on);
   virtual void setShown(bool on);
@@ -210,15 +211,19 @@ class TextField final : public QLineEdit, public Control {
   // and Escape typed in its fields.
   void setKeepsUnusedKeys(bool on) { keepsUnusedKeys_ = on; }
   bool keepsUnusedKeys() const { return keepsUnusedKeys_; }
+  // On: Tab and Shift+Tab only move the focus, as in a dialog; KeyDown never
+  // sees them, so a key filter cannot keep the focus in the field.
+  void setTabMovesFocus(bool on) { tabMovesFocus_ = on; }
  protected:
-  // Tab and Shift+Tab reach KeyDown before they move the focus; a handler
-  // that takes them keeps the focus where it is.
+  // Unless Tab moves the focus, Tab and Shift+Tab reach KeyDown before they
+  // move the focus; a handler that takes them keeps the focus where it is.
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
  private:
   bool keepsUnusedKeys_ = false;
+  bool tabMovesFocus_ = false;
 };
 
 class TextArea final : public QPlainTextEdit, public Control {

@@ -91,7 +91,7 @@ TEST_F(BatchRun, EveryStepOnAFixtureFolderCheckedFileByFile) {
   const RunResult res = fnc_StarteAction(folder.dir(), rs, "", hooks());
 
   EXPECT_EQ(maximum, 3);
-  EXPECT_EQ(res.report, "Error truncating the loop end in file Horn_03.wav\r\n");
+  EXPECT_EQ(res.report, "Error truncating the loop end in file Horn_03.wav: No loop\r\n");
   ASSERT_EQ(ed.questions.size(), 1u);
   EXPECT_EQ(ed.questions[0].text, res.report);
 
@@ -178,9 +178,9 @@ TEST_F(BatchRun, KeysOutOfRangeAndVanishedFilesReportEveryFailedStepInOrder) {
   EXPECT_EQ(res.report,
             "Error writing root key to file  a.wav\r\n"
             "Error writing root key to file  gone.wav\r\n"
-            "Error truncating the loop end in file gone.wav\r\n"
-            "Error optimize file structure in file gone.wav\r\n"
-            "Error writing a fade in to file gone.wav\r\n"
+            "Error truncating the loop end in file gone.wav: File not found: " + folder.path("gone.wav") + "\r\n"
+            "Error optimize file structure in file gone.wav: File not found: " + folder.path("gone.wav") + "\r\n"
+            "Error writing a fade in to file gone.wav: File not found: " + folder.path("gone.wav") + "\r\n"
             "Rename  gone.wav  in  xgone.wav  has failed!\r\n");
   EXPECT_TRUE(folder.exists("xa.wav"));
   EXPECT_EQ(unityNoteOf(folder.read("xa.wav")), 60);
@@ -276,9 +276,9 @@ TEST_F(BatchRun, TheNextRunRemovesTheTempFileOfAKilledWrite) {
   EXPECT_TRUE(after.count(".notes.txt.Ab12Cd"));
 }
 
-// A step whose temp file cannot be removed reports the step; the next run
-// removes the temp file. A failed folder sync after the rename is a failed
-// step too.
+// A step whose temp file cannot be removed reports the step and names the
+// temp file; the next run removes it. A failed folder sync after the rename
+// is a failed step too, and says so.
 TEST_F(BatchRun, StepsWhoseTempOrFolderSyncFailAreReported) {
   folder.write("a.wav", loopedWav(60, 1));
   const Bytes before = folder.read("a.wav");
@@ -287,18 +287,22 @@ TEST_F(BatchRun, StepsWhoseTempOrFolderSyncFailAreReported) {
   riff::fileFaults().failUnlinkAfterCalls = 0;
   RunResult res = fnc_StarteAction(folder.dir(), {{"a.wav", "", "a.wav", ""}}, "", hooks());
   riff::resetFileFaults();
-  EXPECT_EQ(res.report, "Error truncating the loop end in file a.wav\r\n");
   EXPECT_EQ(folder.read("a.wav"), before);
   auto left = folder.contents();
   ASSERT_EQ(left.size(), 2u);
   EXPECT_TRUE(left.begin()->second.empty()) << left.begin()->first;  // ".a.wav.XXXXXX" sorts first
+  EXPECT_EQ(res.report, "Error truncating the loop end in file a.wav: Cannot sync the new file: Input/output error; "
+                        "the temporary file " + folder.path(left.begin()->first) +
+                        " could not be removed: Input/output error\r\n");
 
   riff::fileFaults().failFolderSync = true;
   res = fnc_StarteAction(folder.dir(), {{"a.wav", "", "a.wav", ""}}, "", hooks());
   riff::resetFileFaults();
   EXPECT_EQ(res.report,
             "Removed 1 temporary file left behind by an interrupted run\r\n"
-            "Error truncating the loop end in file a.wav\r\n");
+            "Error truncating the loop end in file a.wav: " + folder.path("a.wav") +
+                " was replaced, but the folder could not be synced, so the change may not survive a crash: "
+                "Input/output error\r\n");
   left = folder.contents();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(u32At(left.at("a.wav"), 40), 200u);  // cut after the loop end at frame 99

@@ -105,7 +105,11 @@ TEST(InPlaceReadFaults, AFailedReadOrSeekFailsTheStepAndWritesNothing) {
           }
           ++hits;
           EXPECT_EQ(o.file, fx.file) << where;
-          EXPECT_EQ(o.report, std::string(s.line) + "f.wav\r\n") << where;
+          // One line: the step, the file and why.
+          const std::string head = std::string(s.line) + "f.wav: ";
+          EXPECT_EQ(o.report.rfind(head, 0), 0u) << where << o.report;
+          EXPECT_EQ(o.report.find("\r\n"), o.report.size() - 2) << where << o.report;
+          EXPECT_GT(o.report.size(), head.size() + 2) << where;
         }
         if (std::string(f.what) == "read") EXPECT_GT(hits, 2) << fx.what << " / " << s.control;
       }
@@ -135,7 +139,7 @@ TEST(InPlaceReadFaults, CleanResultsOfTheFixtures) {
   for (const Step& s : {kSteps[0], kSteps[2]}) {
     const Outcome o = runStep(fx[3].file, s);
     EXPECT_EQ(o.file, fx[3].file) << s.control;
-    EXPECT_EQ(o.report, std::string(s.line) + "f.wav\r\n") << s.control;
+    EXPECT_EQ(o.report, std::string(s.line) + "f.wav: Not an integer PCM file\r\n") << s.control;
   }
 }
 

@@ -795,6 +795,29 @@ TEST_F(HeaderListing, ARunOfZeroBytesListsItsFirstErrorsAndCountsTheRest) {
   EXPECT_NE(m.text.find("Name: abc"), std::string::npos) << m.text.substr(m.text.size() - 300);
 }
 
+// Past the error limit the walk's time does not grow with the file: damage
+// that is not a run of zero bytes is counted for a bounded number of chunks,
+// then the summary line says where the walk stopped examining; a sound chunk
+// after that is not reached. A run of zero bytes is counted whole.
+TEST_F(HeaderListing, PastTheLimitTheWalkStopsAndSaysWhere) {
+  const int64_t filled = headerlisting::kMaxWalkErrors + headerlisting::kMaxUnlistedChunks + 500;
+  const std::vector<uint8_t> data = chunk("data", Bytes().zeros(16));
+  const std::vector<uint8_t> ff(8 * size_t(filled), 0xFF);
+  Listing l = list(wav({data, ff, chunk("slnt", Bytes().i32(3))}));
+  EXPECT_FALSE(l.result);
+  const std::string said = "damaged chunks were not listed; further damage after byte ";
+  const size_t at = l.text.find(said);
+  ASSERT_NE(at, std::string::npos) << l.text.substr(0, 300);
+  EXPECT_NE(l.text.find(" was not examined.\n", at), std::string::npos);
+  EXPECT_EQ(l.text.find("Number of Silent Samples"), std::string::npos);
+  EXPECT_LT(l.text.size(), 100000u);
+
+  // A zero run as long as the filled one is counted to its end.
+  Listing z = list(wav({data, std::vector<uint8_t>(ff.size(), 0), chunk("slnt", Bytes().i32(3))}));
+  EXPECT_EQ(z.text.find("was not examined"), std::string::npos);
+  EXPECT_NE(z.text.find("Number of Silent Samples: 3"), std::string::npos);
+}
+
 TEST_F(HeaderListing, ManySmallBadChunksStayLinear) {
   // 50000 chunks of size -1, two errors each: past the first errors they are
   // counted, and the text grows linearly (collecting the top errors must not

@@ -9,7 +9,11 @@
 #include <memory>
 #include <regex>
 
+#include <sys/stat.h>
+
 #include "core/app/settings.h"
+#include "fake_editor.h"
+#include "fifo_release.h"
 #include "gui/app/app.h"
 #include "gui/app/file_dialogs.h"
 #include "gui/app/pictures.h"
@@ -108,6 +112,24 @@ TEST(AppObject, SettingsGoToTheGivenFile) {
   tevral::App().intAddSamplesBeforeLoopStart = 0;
   a.ReadRegistry();
   EXPECT_EQ(tevral::App().intAddSamplesBeforeLoopStart, 24);
+}
+
+// A FIFO at the settings lock path: writing the settings (as quitting does)
+// returns at once, writes nothing and says so.
+TEST(AppObject, SettingsAreNotWrittenUnderALockThatIsNoFile) {
+  App& a = *AppEnv::app;
+  const QString lock = AppEnv::dir->filePath("settings.ini.lock");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+  test::ScopedFakeEditor ed;
+  tevral::App().intAddSamplesBeforeLoopStart = 31;
+  EXPECT_TRUE(test::returnsWithoutAWriter({QFile::encodeName(lock).toStdString()}, [&] { a.WriteRegistry(); }));
+  ASSERT_EQ(ed.questions.size(), 1u);
+  EXPECT_EQ(ed.questions[0].text,
+            "The settings were not saved: \"" + QDir::toNativeSeparators(lock).toStdString() + "\" is not a file.");
+  QFile f(AppEnv::dir->filePath("settings.ini"));
+  if (f.open(QIODevice::ReadOnly)) EXPECT_FALSE(f.readAll().contains("addsamplesbeforeloopstart=31"));
+  QFile::remove(lock);
+  tevral::App().intAddSamplesBeforeLoopStart = 0;
 }
 
 TEST(AppObject, VersionTextIsCached) {

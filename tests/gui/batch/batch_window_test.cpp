@@ -14,9 +14,11 @@
 #include "core/app/settings.h"
 #include "core/filelist/read_both.h"
 #include "core/notenames/rootkey_name_conv.h"
+#include "core/riff/safe_file.h"
 #include "fake_editor.h"
 #include "gui/batch/dlg_new_vennor.h"
 #include "gui/controls/control_window.h"
+#include "keyboard.h"
 #include "qt_app.h"
 
 namespace tevral::gui {
@@ -59,6 +61,7 @@ class BatchWindow : public ::testing::Test {
     dlgNewVennor::closeHook() = [this](const dlgNewVennor::CloseReport& r) { closed.push_back(r); };
   }
   void TearDown() override {
+    riff::resetFileFaults();
     if (auto* w = dlgNewVennor::Existing()) w->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -92,6 +95,23 @@ class BatchWindow : public ::testing::Test {
       f.end(false);
     }
     QTest::keyClicks(&f, text);
+  }
+
+  // The window shown and active, so that keys reach its focused control.
+  dlgNewVennor& openActive() {
+    dlgNewVennor& w = open();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
+  // Marks characters [from, from + n) of the field with Shift+Right, as a
+  // user does after a click into the field and Home.
+  void markWithKeys(TextField& f, int from, int n) {
+    QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(f.width() - 4, f.height() / 2));
+    ASSERT_TRUE(f.hasFocus());
+    Keyboard::stroke(Qt::Key_Home);
+    for (int i = 0; i < from; ++i) Keyboard::stroke(Qt::Key_Right);
+    for (int i = 0; i < n; ++i) Keyboard::stroke(Qt::Key_Right, Qt::ShiftModifier);
   }
 
   WindowEditor ed;
@@ -489,6 +509,197 @@ TEST_F(BatchWindow, TheEditorsFileIsFollowedThroughARename) {
   EXPECT_FALSE(closed[0].processing);
   EXPECT_TRUE(folder.exists("new a.wav"));
   EXPECT_TRUE(folder.exists("new b.wav"));
+}
+
+// The mark is what the user last selected in the field: the click on OK or
+// Tab takes the focus from the field, and the mark stays, in the field, in
+// the result list and on disk.
+TEST_F(BatchWindow, TheMarkedSectionSurvivesTheFocusLeavingTheField) {
+  for (const bool tabFirst : {false, true}) {
+    SCOPED_TRACE(tabFirst ? "Tab, then OK" : "OK at once");
+    FixtureFolder dir;
+    folder.write("x62.wav", plainWav(1));
+    std::filesystem::rename(folder.path("x62.wav"), dir.path("x62.wav"));
+    ShowBatchWindow(dir.dir());
+    dlgNewVennor& w = dlgNewVennor::Get();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    click(c<RadioButton>("btn_ReadFromFileName"));
+    auto& mark = c<TextField>("txtMarkSectionFileName");
+    ASSERT_EQ(mark.text(), "x62.wav");
+    markWithKeys(mark, 1, 2);
+    ASSERT_EQ(mark.selectedText(), "62");
+    ASSERT_EQ(rows("listBoxNewFiles")[0].second, "62 (D4)");
+    if (tabFirst) {
+      Keyboard::stroke(Qt::Key_Tab);
+      EXPECT_FALSE(mark.hasFocus());
+      EXPECT_EQ(mark.selectedText(), "62");
+      EXPECT_EQ(rows("listBoxNewFiles")[0].second, "62 (D4)");
+    }
+    auto& ok = c<PushButton>("btn_Action");
+    QTest::mouseClick(&ok, Qt::LeftButton, {}, QPoint(ok.width() / 2, ok.height() / 2));
+    EXPECT_TRUE(ed.questions.empty());
+    EXPECT_EQ(unityNoteOf(dir.read("x62.wav")), 62);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// "Reduce chunks" is read while the run has the options' groups disabled:
+// ticked and enabled in the window, it drops the extra chunk.
+TEST_F(BatchWindow, ReduceChunksTakesEffectInTheRun) {
+  const Bytes file = riffFile({fmtChunk(1, 1, 44100, 16), {"data", patternBytes(4068, 1), {}, true, 0},
+                               {"junk", Bytes(4048, 0), {}, true, 0}});
+  ASSERT_EQ(file.size(), 8168u);
+  folder.write("a.wav", file);
+  open();
+  click(c<CheckBox>("chkBoxOptimzeFileStructure"));
+  click(c<CheckBox>("chkBoxReduceChunks"));
+  ASSERT_TRUE(c<CheckBox>("chkBoxReduceChunks").value());
+  click(c<PushButton>("btn_Action"));
+  EXPECT_TRUE(ed.questions.empty());
+  EXPECT_EQ(folder.read("a.wav"), riffFile({fmtChunk(1, 1, 44100, 16), {"data", patternBytes(4068, 1), {}, true, 0}}));
+}
+
+// A control's enabled state is its own: a group around it that is disabled
+// for a while does not change what the seam reads.
+TEST_F(BatchWindow, AControlInADisabledGroupKeepsItsOwnEnabledState) {
+  dlgNewVennor& w = dlgNewVennor::Get();
+  w.show();
+  auto& reduce = c<CheckBox>("chkBoxReduceChunks");
+  click(c<CheckBox>("chkBoxOptimzeFileStructure"));
+  w.find("GroupBox5")->setEnabledState(false);
+  EXPECT_FALSE(reduce.isEnabled());
+  EXPECT_TRUE(reduce.enabled());
+  EXPECT_TRUE(ed.enabled("dlgNewVennor.chkBoxReduceChunks"));
+  reduce.setEnabledState(false);
+  w.find("GroupBox5")->setEnabledState(true);
+  EXPECT_FALSE(ed.enabled("dlgNewVennor.chkBoxReduceChunks"));
+}
+
+// The count fields take digits only, but Tab and Shift+Tab still move the
+// focus, so the keyboard reaches OK and Cancel from the upper half.
+TEST_F(BatchWindow, TabLeavesTheCountFields) {
+  folder.write("a.wav", plainWav(1));
+  dlgNewVennor& w = openActive();
+  for (const char* name : {"edfldAutoStart", "edfldAutoIncrement", "txtCropNCharsLeft", "txtCropNCharsRight"}) {
+    SCOPED_TRACE(name);
+    auto& f = c<TextField>(name);
+    const std::string before = f.text();
+    f.setFocus();
+    ASSERT_TRUE(f.hasFocus());
+    Keyboard::stroke(Qt::Key_Tab);
+    EXPECT_FALSE(f.hasFocus());
+    f.setFocus();
+    Keyboard::stroke(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_FALSE(f.hasFocus());
+    EXPECT_EQ(f.text(), before);
+  }
+  c<TextField>("edfldAutoStart").setFocus();
+  bool reached = false;
+  for (int i = 0; i < 80 && !reached; ++i) {
+    Keyboard::stroke(Qt::Key_Tab);
+    QWidget* now = w.focusWidget();
+    reached = now == &c<PushButton>("btn_Action") || now == &c<PushButton>("btn_Cancel");
+  }
+  EXPECT_TRUE(reached);
+}
+
+// A step whose temp file cannot be removed names it in the report. The file
+// is renamed by the same row; the temp file is removed before the rename or
+// goes with the file, so that a later run removes it.
+TEST_F(BatchWindow, ATempFileThatCannotBeRemovedIsNamedAndStaysFindable) {
+  struct Case {
+    const char* what;
+    int64_t unlinkFailures;  // from the first removal on
+  } cases[] = {{"removed before the rename", 3}, {"never removable during the run", -1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FixtureFolder dir;
+    const std::string path = dir.path("a.wav");
+    folder.write("a.wav", loopedWav(60, 1));
+    std::filesystem::rename(folder.path("a.wav"), path);
+    ShowBatchWindow(dir.dir());
+    click(c<CheckBox>("chkTruncateAtLoopEnd"));
+    typeInto(c<TextField>("txtInsertBeforeFileName"), "x");
+    ed.questions.clear();
+    ed.answers.push_back(Answer::Ok);
+    riff::resetFileFaults();
+    riff::fileFaults().failSync = true;
+    riff::fileFaults().failUnlinkAfterCalls = 0;
+    riff::fileFaults().unlinkFailures = k.unlinkFailures;
+    click(c<PushButton>("btn_Action"));
+    riff::resetFileFaults();
+    ASSERT_EQ(ed.questions.size(), 1u);
+    const std::string& report = ed.questions[0].text;
+    const size_t named = report.find("/.a.wav.");
+    ASSERT_NE(named, std::string::npos) << report;
+    EXPECT_EQ(report.rfind("Error truncating the loop end in file a.wav: ", 0), 0u) << report;
+    EXPECT_NE(report.find("could not be removed"), std::string::npos) << report;
+    ASSERT_TRUE(dir.exists("xa.wav"));
+    // Whatever is left is a temp file beside the file it belongs to.
+    for (const auto& [name, bytes] : dir.contents()) {
+      if (name == "xa.wav") continue;
+      EXPECT_EQ(name.rfind(".xa.wav.", 0), 0u) << name;
+      EXPECT_TRUE(bytes.empty()) << name;
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A later run over the folder leaves only the file.
+    ShowBatchWindow(dir.dir());
+    ed.questions.clear();
+    ed.answers.push_back(Answer::Ok);
+    click(c<PushButton>("btn_Action"));
+    EXPECT_EQ(dir.contents().size(), 1u);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A smpl chunk cut off by the end of the file: the loop records inside it
+// are read, so truncation and fade-in work; without a whole record both are
+// refused and say why.
+TEST_F(BatchWindow, ASmplChunkRunningPastTheEndGivesTheLoopsItHolds) {
+  struct Case {
+    const char* what;
+    Bytes smpl;
+    bool worked;
+  } cases[] = {
+      {"one whole record of two", smplBody(60, {{40, 99, 0}, {10, 20, 0}}), true},
+      {"no whole record", smplBody(60, {{40, 99, 0}}), false},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FixtureFolder dir;
+    const Bytes body = k.worked ? Bytes(k.smpl.begin(), k.smpl.end() - 24) : Bytes(k.smpl.begin(), k.smpl.end() - 4);
+    const Bytes file = riffFile({fmtChunk(1, 1, 44100, 16), {"data", patternBytes(400, 1), {}, true, 0},
+                                 {"smpl", body, uint32_t(k.smpl.size()), false, 0}});
+    folder.write("a.wav", file);
+    std::filesystem::rename(folder.path("a.wav"), dir.path("a.wav"));
+    ShowBatchWindow(dir.dir());
+    click(c<CheckBox>("chkTruncateAtLoopEnd"));
+    click(c<CheckBox>("chkBoxFadeIn"));
+    ed.questions.clear();
+    ed.answers.push_back(Answer::Ok);
+    click(c<PushButton>("btn_Action"));
+    const Bytes after = dir.read("a.wav");
+    const size_t d = dataOffsetOf(after);
+    if (k.worked) {
+      EXPECT_TRUE(ed.questions.empty()) << ed.questions[0].text;
+      EXPECT_EQ(u32At(after, d - 4), 200u);  // cut after the loop end at frame 99
+      EXPECT_EQ(s16At(after, d), 0);          // faded in from silence
+      EXPECT_TRUE(std::equal(file.end() - long(body.size()), file.end(), after.end() - long(body.size())));
+    } else {
+      ASSERT_EQ(ed.questions.size(), 1u);
+      EXPECT_EQ(ed.questions[0].text,
+                "Error truncating the loop end in file a.wav: Chunk \"smpl\" runs past the end of the file\r\n"
+                "Error writing a fade in to file a.wav: Chunk \"smpl\" runs past the end of the file\r\n");
+      EXPECT_EQ(after, file);
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace
