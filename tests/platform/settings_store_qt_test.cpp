@@ -139,16 +139,20 @@ TEST_F(QtStoreTest, SpecialItemAtTheLockPathIsLeftAlone) {
     if (std::string(kind) == "fifo") ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
     else ASSERT_TRUE(QDir().mkdir(ini + ".lock"));
     ResetApp();
-    EXPECT_TRUE(test::returnsWithoutAWriter({lock.toStdString()}, [&] {
+    // Writing and ending the store (as quitting does) return at once.
+    auto write = [&] {
       auto store = std::make_unique<QtSettingsStore>(ini);
-      EXPECT_EQ(store->blockingItem(), ini + ".lock");
       App().store = store.get();
       App().bolXFade = true;
       App().WriteRegistry();
-      EXPECT_FALSE(store->sync());
+      const bool written = store->sync();
       App().store = nullptr;
       store.reset();
-    }));
+      return !written;
+    };
+    ASSERT_TRUE(test::finishesInAChild(write));
+    EXPECT_TRUE(test::returnsWithoutAWriter({lock.toStdString()}, [&] { EXPECT_TRUE(write()); }));
+    EXPECT_EQ(QtSettingsStore(ini).blockingItem(), ini + ".lock");
     EXPECT_FALSE(QFileInfo::exists(ini));
     struct stat st {};
     ASSERT_EQ(::stat(lock.constData(), &st), 0);

@@ -7,6 +7,8 @@
 // the read see the end of the file, so that the test fails instead of hanging.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,6 +53,28 @@ inline bool returnsWithoutAWriter(const std::vector<std::string>& fifos, const s
   cv.notify_all();
   helper.join();
   return !helped;
+}
+
+// For code that may wait in a way no writer ends (a lock file that is
+// retried for ever): runs call in a child process and true when it returned
+// within `patience` and call's result was true; a child that does not return
+// in time is killed, so the test fails instead of hanging.
+inline bool finishesInAChild(const std::function<bool()>& call,
+                             std::chrono::milliseconds patience = std::chrono::seconds(20)) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(call() ? 0 : 1);
+  const auto until = std::chrono::steady_clock::now() + patience;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace tevral::test

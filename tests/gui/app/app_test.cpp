@@ -120,15 +120,23 @@ TEST(AppObject, SettingsAreNotWrittenUnderALockThatIsNoFile) {
   App& a = *AppEnv::app;
   const QString lock = AppEnv::dir->filePath("settings.ini.lock");
   ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+  // Gone after the test whatever its outcome: later tests write the settings.
+  struct Remove {
+    QString path;
+    ~Remove() { QFile::remove(path); }
+  } remove{lock};
   test::ScopedFakeEditor ed;
   tevral::App().intAddSamplesBeforeLoopStart = 31;
+  ASSERT_TRUE(test::finishesInAChild([&] {
+    a.WriteRegistry();
+    return true;
+  }));
   EXPECT_TRUE(test::returnsWithoutAWriter({QFile::encodeName(lock).toStdString()}, [&] { a.WriteRegistry(); }));
   ASSERT_EQ(ed.questions.size(), 1u);
   EXPECT_EQ(ed.questions[0].text,
             "The settings were not saved: \"" + QDir::toNativeSeparators(lock).toStdString() + "\" is not a file.");
   QFile f(AppEnv::dir->filePath("settings.ini"));
   if (f.open(QIODevice::ReadOnly)) EXPECT_FALSE(f.readAll().contains("addsamplesbeforeloopstart=31"));
-  QFile::remove(lock);
   tevral::App().intAddSamplesBeforeLoopStart = 0;
 }
 
