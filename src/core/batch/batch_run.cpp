@@ -90,24 +90,29 @@ RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>&
     const std::string path = folder + row.oldName;
 
     std::string why;
+    bool failed = false;  // a step of this row failed: it may have left a temp file
+    auto fail = [&](const std::string& what) {
+      failed = true;
+      res.report += reportLine(what, why);
+    };
     const std::string newKey = tevral::Trim(row.newKeyText);
     if (!newKey.empty() && !EqualFolded(row.oldKeyText, row.newKeyText)) {
       status("Root key ", row.oldName, r);
       const int64_t key = NumberOf(newKey);
       if (!step([&](std::string* e) { return fnc_DiskOP_ChangeRootkey(path, key, e); }, why))
-        res.report += reportLine("Error writing root key to file  " + row.oldName, why);
+        fail("Error writing root key to file  " + row.oldName);
     }
     if (ed.value(kTruncate)) {
       status("Truncate ", row.oldName, r);
       if (!step([&](std::string* e) { return diskop::fnc_DiskOP_TruncateTool(path, e); }, why))
-        res.report += reportLine("Error truncating the loop end in file " + row.oldName, why);
+        fail("Error truncating the loop end in file " + row.oldName);
     }
     if (ed.value(kOptimize)) {
       status("Optimize header ", row.oldName, r);
       const bool smplFirst = tevral::App().boolSchreibeSMPLBeforeDATA;
       if (!step([&](std::string* e) { return diskop::fnc_DiskOP_HeaderInRichtigeReihenfolge(path, smplFirst, e); },
                 why))
-        res.report += reportLine("Error optimize file structure in file " + row.oldName, why);
+        fail("Error optimize file structure in file " + row.oldName);
     }
     if (ed.value(kFadeIn)) {
       const int64_t frames = NumberOf(ed.text(kFadeInSamples));
@@ -115,14 +120,15 @@ RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>&
         status("Fade in ", row.oldName, r);
         const bool squared = ed.value(kSquared);
         if (!step([&](std::string* e) { return diskop::fnc_DiskOP_FadeTool(path, frames, 0, squared, e); }, why))
-          res.report += reportLine("Error writing a fade in to file " + row.oldName, why);
+          fail("Error writing a fade in to file " + row.oldName);
       }
     }
     if (IsChangedRow(row.oldName, row.newName)) {
       status("Rename ", row.oldName, r);
-      // A temp file that a step above could not remove goes with its file,
-      // so that a later run still finds it beside the file.
-      const riff::StaleTemps own = riff::RemoveStaleTemps(folder, row.oldName);
+      // A temp file that a step above could not remove is tried once more;
+      // one that stays goes with its file, so that a later run still finds
+      // it beside the file.
+      const riff::StaleTemps own = failed ? riff::RemoveStaleTemps(folder, row.oldName) : riff::StaleTemps{};
       bool bothNames = false;
       if (!step([&](std::string*) { return fnc_DiskOP_RenameFiles(folder, row.oldName, row.newName, openedFile,
                                                                   &bothNames); },
@@ -133,8 +139,9 @@ RunResult fnc_StarteAction(const std::string& folder, const std::vector<RunRow>&
       } else {
         for (const std::string& temp : own.left) {
           const std::string moved = riff::TempNameFor(temp, row.newName);
-          if (!riff::RenameNoReplace(folder + temp, folder + moved))
-            res.report += "The temporary file " + folder + temp + " could not be removed\r\n";
+          res.report += riff::RenameNoReplace(folder + temp, folder + moved)
+                            ? "The temporary file " + folder + temp + " is now " + folder + moved + "\r\n"
+                            : "The temporary file " + folder + temp + " could not be removed\r\n";
         }
       }
     }

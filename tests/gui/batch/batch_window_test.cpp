@@ -612,7 +612,8 @@ TEST_F(BatchWindow, ATempFileThatCannotBeRemovedIsNamedAndStaysFindable) {
   struct Case {
     const char* what;
     int64_t unlinkFailures;  // from the first removal on
-  } cases[] = {{"removed before the rename", 3}, {"never removable during the run", -1}};
+    bool moved;              // the temp file went with the renamed file
+  } cases[] = {{"removed before the rename", 3, false}, {"never removable during the run", -1, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     FixtureFolder dir;
@@ -636,6 +637,7 @@ TEST_F(BatchWindow, ATempFileThatCannotBeRemovedIsNamedAndStaysFindable) {
     ASSERT_NE(named, std::string::npos) << report;
     EXPECT_EQ(report.rfind("Error truncating the loop end in file a.wav: ", 0), 0u) << report;
     EXPECT_NE(report.find("could not be removed"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" is now " + dir.dir() + ".xa.wav.") != std::string::npos, k.moved) << report;
     ASSERT_TRUE(dir.exists("xa.wav"));
     // Whatever is left is a temp file beside the file it belongs to.
     for (const auto& [name, bytes] : dir.contents()) {
