@@ -817,7 +817,9 @@ class Lister {
     // Groups that may be counted start before `end`: inside the file, and
     // inside the open LIST when there is one.
     const int64_t end = listEnd_ > 0 ? std::min(flen_ - 7, listEnd_ - 8) : flen_ - 7;
-    std::vector<uint8_t> block(size_t(1) << 16);
+    constexpr size_t kBlock = size_t(1) << 16;
+    static const std::vector<uint8_t> kZeros(kBlock, 0);
+    std::vector<uint8_t> block(kBlock);
     r_.seek(static_cast<uint64_t>(at));
     while (at < end) {
       if (countedZeroBytes_ >= kMaxCountedZeroBytes) {
@@ -826,12 +828,11 @@ class Lister {
       }
       const int64_t want = std::min<int64_t>(static_cast<int64_t>(block.size()), (end - at + 7) / 8 * 8);
       const auto got = static_cast<int64_t>(r_.read(block.data(), static_cast<uint64_t>(want)));
+      const int64_t whole = got / 8;
       int64_t groups = 0;
-      while (8 * (groups + 1) <= got) {
-        const uint8_t* g = block.data() + 8 * groups;
-        if (std::any_of(g, g + 8, [](uint8_t b) { return b != 0; })) break;
-        ++groups;
-      }
+      if (std::memcmp(block.data(), kZeros.data(), static_cast<size_t>(8 * whole)) == 0) groups = whole;
+      else
+        while (groups < whole && std::memcmp(block.data() + 8 * groups, kZeros.data(), 8) == 0) ++groups;
       unlistedErrors_ += groups * errors;
       unlistedChunks_ += groups;
       countedZeroBytes_ += 8 * groups;
