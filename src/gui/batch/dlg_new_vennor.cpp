@@ -115,8 +115,9 @@ void dlgNewVennor::CreateControls() {
 // its selection when it loses the focus (a click on OK, Tab); that is no new
 // mark: the selection is put back and nothing is rebuilt.
 bool dlgNewVennor::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::FocusOut || keepingMark_) return QWidget::eventFilter(watched, e);
   auto& mark = field("txtMarkSectionFileName");
-  if (watched != &mark || e->type() != QEvent::FocusOut || keepingMark_) return QWidget::eventFilter(watched, e);
+  if (watched != &mark) return QWidget::eventFilter(watched, e);
   const int cursor = mark.cursorPosition();
   const int start = mark.selectionStart();
   const int length = int(mark.selectedText().size());

@@ -140,6 +140,7 @@ void placeOver(QWidget& window, const QWidget* over) {
 void showWhereItWas(QWidget& window) {
   if (window.isVisible()) return;
   const QPoint at = window.pos();
+  // Both the widget and its platform window take the position as given.
   window.move(at);
   if (QWindow* handle = window.windowHandle()) handle->setFramePosition(at);
   window.show();
