@@ -6,11 +6,12 @@
 #include <QFileOpenEvent>
 #include <QIcon>
 
-#include "core/editor.h"
 #include "gui/app/pictures.h"
 #include "gui/controls/pump.h"
 #include "platform/app_helpers.h"
 #include "platform/settings_store_qt.h"
+// The message when the settings cannot be written.
+#include "core/editor.h"
 
 namespace tevral::gui {
 

@@ -9,15 +9,16 @@
 #include <memory>
 #include <regex>
 
-#include <sys/stat.h>
-
 #include "core/app/settings.h"
-#include "fake_editor.h"
-#include "fifo_release.h"
 #include "gui/app/app.h"
 #include "gui/app/file_dialogs.h"
 #include "gui/app/pictures.h"
 #include "gui/app/wait_window.h"
+
+#include <sys/stat.h>
+
+#include "fake_editor.h"
+#include "fifo_release.h"
 
 namespace tevral::gui {
 namespace {
