@@ -10,7 +10,6 @@
 #include "gui/controls/pump.h"
 #include "platform/app_helpers.h"
 #include "platform/settings_store_qt.h"
-// The message when the settings cannot be written.
 #include "core/editor.h"
 
 namespace tevral::gui {
