@@ -4,6 +4,7 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <algorithm>
+#include <utility>
 
 #include "core/playback/wav_play_module.h"
 #include "platform/clock_qt.h"
@@ -88,8 +89,12 @@ bool QtSoundOutput::play(std::shared_ptr<const PreviewImage> image) {
   // Unbuffered: the sink gets whole frames straight from the converter.
   device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   sink_ = new QAudioSink(dev, fmt);
-  sink_->start(device_);
-  if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
+  if (sinkMade) sinkMade(*sink_);
+  // Starting can run events that stop this output again.
+  QAudioSink* sink = sink_;
+  sink->start(device_);
+  if (sink_ != sink) return false;
+  if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
     stop();
     return false;
   }
@@ -97,14 +102,17 @@ bool QtSoundOutput::play(std::shared_ptr<const PreviewImage> image) {
 }
 
 void QtSoundOutput::stop() {
-  if (sink_) {
-    sink_->stop();
-    delete sink_;
-    sink_ = nullptr;
+  // Stopping and deleting a sink can run pending events, and one of them may
+  // stop playback again: the sink and its device leave the object first, so
+  // that a nested stop finds nothing playing and nothing to delete.
+  QAudioSink* sink = std::exchange(sink_, nullptr);
+  ImageAudioDevice* device = std::exchange(device_, nullptr);
+  if (sink) {
+    sink->stop();
+    delete sink;
   }
   // The device goes after the sink, which reads it until stopped.
-  delete device_;
-  device_ = nullptr;
+  delete device;
 }
 
 bool QtSoundOutput::isPlaying() {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ class QtSoundOutput final : public SoundOutput {
   void stop() override;
   bool isPlaying() override;
   bool available() const override;
+
+  // Sees every sink as it is made, before it starts (tests hook its signals).
+  std::function<void(QAudioSink&)> sinkMade;
 
  private:
   QAudioSink* sink_ = nullptr;

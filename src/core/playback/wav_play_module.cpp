@@ -23,8 +23,11 @@ tevral::SoundOutput& out() {
 void dropCurrent() {
   auto& s = state();
   if (!s.NSSoundPointerInstanz) return;
-  out().stop();
-  s.NSSoundPointerInstanz.reset();
+  // Stopping can run pending events that ask for the sound again or stop it
+  // once more: the sound is gone before the output stops, and the output
+  // stays alive until its stop returns.
+  const auto gone = std::exchange(s.NSSoundPointerInstanz, nullptr);
+  if (const auto output = s.output) output->stop();
 }
 
 // Reads a file positionally; the reader clamps every read to the real size.

@@ -115,7 +115,7 @@ bool& appQuitting() {
 
 FileListPlatform defaultPlatform(Window1& main) {
   FileListPlatform p;
-  p.moveToTrash = [](const QString& path) { return platform::moveToTrash(path); };
+  p.moveToTrash = [](const QString& path, QString* why) { return platform::moveToTrash(path, why); };
   p.findSibling = [](std::string_view setting) -> std::optional<QString> {
     if (auto* app = dynamic_cast<App*>(QCoreApplication::instance()))
       return app->HoleAppFolderItemAusBundleID(qs(setting));
@@ -385,10 +385,12 @@ bool dlgFileList::moveSelectedToTrash(const std::string& path) {
   q.defaultAnswer = Answer::Yes;
   if (main_.ask(q) != Answer::Yes) return false;
   bool moved = false;
-  if (QFileInfo(qs(path)).exists() && platform.moveToTrash) moved = platform.moveToTrash(qs(path));
+  QString why = "The file is no longer there.";
+  if (QFileInfo(qs(path)).exists() && platform.moveToTrash) moved = platform.moveToTrash(qs(path), &why);
   if (!moved) {
-    Question m;
-    m.text = "Sorry, moving to trash is not possible!";
+    Question m = Question::message("Sorry, moving to trash is not possible!");
+    m.detail = ss(why.isEmpty() ? QStringLiteral("The trash could not take the file.") : why);
+    m.icon = Question::Icon::Caution;
     main_.ask(m);
   }
   RefreshList();

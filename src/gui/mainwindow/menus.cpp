@@ -67,14 +67,17 @@ constexpr MenuRow kFile[] = {
 };
 
 // The preferences item sits at the end of the Edit menu, where desktops on
-// this platform keep it.
+// this platform keep it. Every access key of a menu is its own: the loop
+// commands keep their letters, the text-editing items and the preferences
+// take free ones (Delete has none left in its name but the T, so Cut and
+// Undo step aside).
 constexpr MenuRow kEdit[] = {
-    {"EditUndo", "&Undo", "Cmd+Z", Route::TextEdit, "undo"},
+    {"EditUndo", "U&ndo", "Cmd+Z", Route::TextEdit, "undo"},
     {"EditSeparator1", "-", ""},
-    {"EditCut", "Cu&t", "Cmd+X", Route::TextEdit, "cut"},
+    {"EditCut", "C&ut", "Cmd+X", Route::TextEdit, "cut"},
     {"EditCopy", "&Copy", "Cmd+C", Route::TextEdit, "copy"},
     {"EditPaste", "&Paste", "Cmd+V", Route::TextEdit, "paste"},
-    {"EditClear", "&Delete", "", Route::TextEdit, "del"},
+    {"EditClear", "Dele&te", "", Route::TextEdit, "del"},
     {"EditSeparator2", "-", ""},
     {"EditSelectAll", "Select &All", "Cmd+A", Route::TextEdit, "selectAll"},
     {"UntitledSeparator0", "-", ""},
@@ -85,7 +88,7 @@ constexpr MenuRow kEdit[] = {
     {"EditSnaptozerocrossposition", "Snap to &zerocross position", "Cmd+Shift+z", Route::Key, "Z"},
     {"EditSnaptoleveldB", "Snap to level (&dB)", "Cmd+Shift+D", Route::Key, "D"},
     {"EditSeparatorPrefs", "-", ""},
-    {"ToolsPreferencessettings", "&Preferences / settings", "", Route::Own},
+    {"ToolsPreferencessettings", "P&references / settings", "", Route::Own},
 };
 
 constexpr MenuRow kView[] = {

@@ -495,6 +495,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   Editor* previousEditor_ = nullptr;
   QPointer<QWidget> dockedList_;
   QPoint lastPos_;
+  // Waits for the window's first exposure to place the docked list again.
+  QPointer<QObject> listPlacementWatch_;
+  void placeListOnceShown();
   QTimer* resizeSettle_ = nullptr;
   bool clipXfade_ = false;
   bool clipTool_ = false;
