@@ -81,7 +81,7 @@ struct ListTest : WindowTest {
     list->platform.moveToTrash = [this](const QString& p, QString* why) {
       trashed.push_back(p);
       if (trashWorks) return QFile::remove(p);
-      *why = trashRefusal;
+      if (why) *why = trashRefusal;
       return false;
     };
     list->platform.findSibling = [this](std::string_view s) -> std::optional<QString> {
