@@ -1,5 +1,5 @@
 #pragma once
-// One synchronous HTTPS GET for the update check. Only https addresses with a
+// HTTPS GET for the update check. Only https addresses with a
 // host are fetched; certificates are always validated; a redirect may not
 // leave https; the body is capped; the wait has a time-out. Whatever fails
 // comes back as a reason in words, never as an exception.
@@ -38,6 +38,28 @@ class HttpsAbort {
   std::function<void()> onAbort_;
 };
 
+// One GET under way; its answer reaches `done` from the event loop, never
+// from inside the constructor. Destroying the request ends it at once, and
+// `done` is not called then.
+class HttpsRequest {
+ public:
+  HttpsRequest(const std::string& url, int timeoutSeconds, const HttpsOptions& options,
+               std::function<void(wndwUpdateMe::FetchResult)> done);
+  ~HttpsRequest();
+  HttpsRequest(const HttpsRequest&) = delete;
+  HttpsRequest& operator=(const HttpsRequest&) = delete;
+  // True once the answer has been handed to `done`.
+  bool finished() const;
+  // Ends the request now; `done` gets it back as cancelled.
+  void abort();
+
+ private:
+  struct Pending;
+  Pending* p_;
+};
+
+// The synchronous form: waits for the answer in a local event loop that keeps
+// user input back.
 wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options = {},
                                    HttpsAbort* abort = nullptr);
 

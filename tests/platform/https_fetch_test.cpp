@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "https_test_server.h"
 #include "platform/https_fetch.h"
@@ -93,6 +95,39 @@ TEST_F(HttpsFetch, AnAbortEndsTheWait) {
   r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, "hello");
+}
+
+// A request answers from the event loop; one let go while it waits ends at
+// once and never answers, one aborted answers as cancelled.
+TEST_F(HttpsFetch, ARequestAnswersLaterAndEndsWhenLetGo) {
+  int requests = 0;
+  server.respond = [&](const QByteArray&) {
+    ++requests;
+    return QByteArray();
+  };
+  int answers = 0;
+  auto request = std::make_unique<platform::HttpsRequest>(server.url().toStdString(), 30, trusted,
+                                                          [&](const wndwUpdateMe::FetchResult&) { ++answers; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 20000));
+  EXPECT_FALSE(request->finished());
+  request.reset();
+  // A second request that does answer: by the time it has, the first one's
+  // answer would have come too.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("hello"); };
+  wndwUpdateMe::FetchResult second;
+  platform::HttpsRequest another(server.url().toStdString(), 30, trusted,
+                                 [&](const wndwUpdateMe::FetchResult& r) { second = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return another.finished(); }, 20000));
+  EXPECT_EQ(second.body, "hello");
+  EXPECT_EQ(answers, 0);
+
+  server.respond = [](const QByteArray&) { return QByteArray(); };
+  wndwUpdateMe::FetchResult third;
+  platform::HttpsRequest aborted(server.url().toStdString(), 30, trusted,
+                                 [&](const wndwUpdateMe::FetchResult& r) { third = r; });
+  aborted.abort();
+  EXPECT_TRUE(aborted.finished());
+  EXPECT_NE(third.error.find("cancelled"), std::string::npos) << third.error;
 }
 
 TEST(HttpsAddress, OnlyHttpsWithAHost) {
