@@ -1,6 +1,5 @@
 #include "platform/https_fetch.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -142,31 +141,6 @@ void HttpsRequest::abort() {
     r.error = kCancelled;
     p_->deliver(std::move(r));
   }
-}
-
-wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options,
-                                   HttpsAbort* abort) {
-  wndwUpdateMe::FetchResult r;
-  if (abort && abort->aborted()) {
-    r.error = kCancelled;
-    return r;
-  }
-  QEventLoop loop;
-  bool answered = false;
-  HttpsRequest request(url, timeoutSeconds, options, [&](wndwUpdateMe::FetchResult got) {
-    r = std::move(got);
-    answered = true;
-    loop.quit();
-  });
-  struct AbortHook {
-    HttpsAbort* abort;
-    ~AbortHook() {
-      if (abort) abort->onAbort_ = nullptr;
-    }
-  } hook{abort};
-  if (abort) abort->onAbort_ = [&request] { request.abort(); };
-  if (!answered) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return r;
 }
 
 }  // namespace tevral::platform

@@ -19,25 +19,6 @@ struct HttpsOptions {
   QList<QSslCertificate> extraAuthorities;
 };
 
-// Ends a request from inside its wait: the window that asked for it may be
-// closed while the request waits for the server. An abort before the request
-// starts keeps it from starting. The request comes back as not fetched.
-class HttpsAbort {
- public:
-  void abort() {
-    aborted_ = true;
-    if (onAbort_) onAbort_();
-  }
-  bool aborted() const { return aborted_; }
-  // Ready for the next request.
-  void reset() { aborted_ = false; }
-
- private:
-  friend wndwUpdateMe::FetchResult HttpsGet(const std::string&, int, const HttpsOptions&, HttpsAbort*);
-  bool aborted_ = false;
-  std::function<void()> onAbort_;
-};
-
 // One GET under way; its answer reaches `done` from the event loop, never
 // from inside the constructor. Destroying the request ends it at once, and
 // `done` is not called then.
@@ -57,11 +38,6 @@ class HttpsRequest {
   struct Pending;
   Pending* p_;
 };
-
-// The synchronous form: waits for the answer in a local event loop that keeps
-// user input back.
-wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options = {},
-                                   HttpsAbort* abort = nullptr);
 
 // True when text is an absolute https URL with a host.
 bool IsHttpsUrl(const std::string& text);

@@ -343,10 +343,11 @@ void dlgFileList::PlayTheFile(const std::string& path) {
 }
 
 void dlgFileList::StopTheFile() {
+  // Nothing plays any more before the sound stops: stopping runs events.
+  esspieltwas = false;
   main_.ZeitMaximal = 0;
   main_.ZeitBeimAbspielen = 0;
   wavPlayModule::StopASound();
-  esspieltwas = false;
   DoEvents(100);
 }
 
