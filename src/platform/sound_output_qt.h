@@ -59,6 +59,8 @@ class QtSoundOutput final : public SoundOutput {
   QAudioSink* sink_ = nullptr;
   ImageAudioDevice* device_ = nullptr;
   int64_t rate_ = 0;
+  // Counts the stops and starts, so that a start learns of a stop run inside it.
+  uint64_t generation_ = 0;
   // Since the device's clock of played audio last moved, once the sink has
   // taken the last frame.
   QElapsedTimer stalled_;

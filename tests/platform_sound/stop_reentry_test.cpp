@@ -83,6 +83,18 @@ TEST(StopReentry, AStopRunFromInsideAStopFindsNothingLeft) {
   wavPlayModule::PlayAMemoryBlock(secondOfSound());
   wavPlayModule::PlayAMemoryBlock(secondOfSound());
   EXPECT_TRUE(QTest::qWaitFor([] { return wavPlayModule::ModuleIsPlaying(); }, 10000));
+
+  // A stop run as the sink starts leaves nothing playing.
+  out->sinkMade = [raw = out.get()](QAudioSink& sink) {
+    QObject::connect(&sink, &QAudioSink::stateChanged, [raw](QAudio::State s) {
+      if (s != QAudio::StoppedState) raw->stop();
+    });
+  };
+  wavPlayModule::PlayAMemoryBlock(secondOfSound());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(out->isPlaying());
+  wavPlayModule::StopASound();
+  EXPECT_FALSE(wavPlayModule::ModuleIsPlaying());
   wavPlayModule::ResetModuleForTests();
 }
 

@@ -30,6 +30,14 @@ void dropCurrent() {
   if (const auto output = s.output) output->stop();
 }
 
+// Makes the image the current sound and plays it. Starting can run events
+// that play or stop another sound: only a failure of this one drops it.
+void playCurrent(const std::shared_ptr<const tevral::PreviewImage>& image) {
+  auto& s = state();
+  s.NSSoundPointerInstanz = image;
+  if (!out().play(image) && s.NSSoundPointerInstanz == image) s.NSSoundPointerInstanz.reset();
+}
+
 // Reads a file positionally; the reader clamps every read to the real size.
 class FileSource final : public tevral::ImageSource {
  public:
@@ -95,15 +103,13 @@ void PlayASoundFile(const std::string& path) {
   dropCurrent();
   auto image = FileImage(path);
   if (!image) return;
-  state().NSSoundPointerInstanz = image;
-  if (!out().play(image)) state().NSSoundPointerInstanz.reset();
+  playCurrent(image);
 }
 
 void PlayAMemoryBlock(const std::shared_ptr<const tevral::PreviewImage>& block) {
   dropCurrent();
   if (!block || !block->finished() || block->audioBytes() <= 0) return;
-  state().NSSoundPointerInstanz = block;
-  if (!out().play(block)) state().NSSoundPointerInstanz.reset();
+  playCurrent(block);
 }
 
 void StopASound() { dropCurrent(); }
