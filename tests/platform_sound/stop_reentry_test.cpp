@@ -109,12 +109,16 @@ TEST(StopReentry, SpaceThenSearchAgainAndAgainInTheWindow) {
   auto* out = dynamic_cast<QtSoundOutput*>(wavPlayModule::S().output.get());
   ASSERT_NE(out, nullptr);
   int nested = 0;
+  auto stopAgain = [&] {
+    if (!t.w) return;
+    ++nested;
+    t.w->play_stop();
+  };
   out->sinkMade = [&](QAudioSink& sink) {
     QObject::connect(&sink, &QAudioSink::stateChanged, [&](QAudio::State s) {
-      if (s != QAudio::StoppedState || !t.w) return;
-      ++nested;
-      t.w->play_stop();
+      if (s == QAudio::StoppedState) stopAgain();
     });
+    QObject::connect(&sink, &QObject::destroyed, stopAgain);
   };
   test::Bytes samples;
   for (int i = 0; i < 44100; ++i)
