@@ -4,7 +4,9 @@
 // its filter hands over become key commands.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 
@@ -166,7 +168,7 @@ TEST_F(FieldKeys, LoneModifiersAndUnusedCommitKeysStayInTheField) {
 // state shows Shift up by the time the command runs (a busy machine), and the
 // preview timer redraws the loop fields between the keys: the crossfade field
 // is emptied and keeps what is typed, buffer C is not selected. A click on
-// the Buffer C button with Shift held does the same.
+// the Buffer C button or its menu item with Shift held does the same.
 TEST_F(FieldKeys, ShiftCThenAPercentageSetsTheCrossfade) {
   QTest::mouseClick(w().control<BevelButton>("btnXFLinear").widget(), Qt::LeftButton);
   w().services.heldModifiers = [] { return KeyPress{}; };
@@ -175,6 +177,17 @@ TEST_F(FieldKeys, ShiftCThenAPercentageSetsTheCrossfade) {
       {[] { Keyboard::stroke(Qt::Key_C, Qt::ShiftModifier, "C"); }, false},
       {[this] { QTest::mouseClick(w().control<BevelButton>("btnBufferC").widget(), Qt::LeftButton, Qt::ShiftModifier); },
        true},
+      // "Select buffer C" chosen with the mouse.
+      {[this] {
+         QAction* item = w().menuItem("EditSelectBufferC");
+         auto* menu = qobject_cast<QMenu*>(item->parent());
+         menu->popup(w().mapToGlobal(QPoint(10, 10)));
+         QVERIFY(QTest::qWaitForWindowExposed(menu));
+         QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(item).center());
+         // The closed menu hands the keyboard back to the window.
+         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), w().windowHandle(), 20000);
+       },
+       false},
   };
   for (const auto& [send, buttonFlips] : senders) {
     sent.clear();
