@@ -157,8 +157,8 @@ void dlgFileList::registerHandlers() {
                         "CellLostFocus", "MouseDown", "LostFocus", "CellAction", "CellClick", "CompareRows"})
     h.on(std::string("ListBox1_") + e, none);
   h.on("ListBox1_KeyDown", [this](const EventArgs& a) { return ListBox1_KeyDown(a.key); });
-  h.on("ListBox1_DoubleClick", [this](const EventArgs&) {
-    ListBox1_DoubleClick(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+  h.on("ListBox1_DoubleClick", [this](const EventArgs& a) {
+    ListBox1_DoubleClick(a.key.shift);
     return false;
   });
   h.on("ListBox1_Change", [this](const EventArgs&) {

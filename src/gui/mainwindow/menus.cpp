@@ -214,6 +214,16 @@ void Window1::createMenus() {
   style->setParent(menuBar_);
   menuBar_->setStyle(style);
   const int emptyBar = main ? menuBar_->sizeHint().height() : 0;
+  // An item chosen with the mouse or its shortcut acts on the modifiers of
+  // that click or key, which Qt keeps while it delivers the choice. An item
+  // that a key command runs keeps that key's.
+  auto chosen = [](auto run) {
+    return [run] {
+      if (eventModifiers()) return run();
+      EventModifiersScope held(modifiersOf(QGuiApplication::keyboardModifiers()));
+      run();
+    };
+  };
   for (const MenuDef& m : kMenus) {
     QMenu* menu = menuBar_->addMenu(qs(m.caption));
     menu->setObjectName(qs(m.name));
@@ -227,13 +237,13 @@ void Window1::createMenus() {
       addAction(a);
       switch (row.route) {
         case Route::Key:
-          connect(a, &QAction::triggered, this, [this, c = std::string(row.command)] { keycommands(c); });
+          connect(a, &QAction::triggered, this, chosen([this, c = std::string(row.command)] { keycommands(c); }));
           break;
         case Route::Direct:
-          connect(a, &QAction::triggered, this, [this, c = std::string(row.command)] { ProcessKeyCommand(c); });
+          connect(a, &QAction::triggered, this, chosen([this, c = std::string(row.command)] { ProcessKeyCommand(c); }));
           break;
         case Route::Own:
-          connect(a, &QAction::triggered, this, [this, n = std::string(row.name)] { runMenuHandler(n); });
+          connect(a, &QAction::triggered, this, chosen([this, n = std::string(row.name)] { runMenuHandler(n); }));
           break;
         case Route::TextEdit:
           connect(a, &QAction::triggered, menuBar_, [editField, slot = std::string(row.command)] {
