@@ -1,5 +1,5 @@
 #pragma once
-// One synchronous HTTPS GET for the update check. Only https addresses with a
+// HTTPS GET for the update check. Only https addresses with a
 // host are fetched; certificates are always validated; a redirect may not
 // leave https; the body is capped; the wait has a time-out. Whatever fails
 // comes back as a reason in words, never as an exception.
@@ -19,27 +19,25 @@ struct HttpsOptions {
   QList<QSslCertificate> extraAuthorities;
 };
 
-// Ends a request from inside its wait: the window that asked for it may be
-// closed while the request waits for the server. An abort before the request
-// starts keeps it from starting. The request comes back as not fetched.
-class HttpsAbort {
+// One GET under way; its answer reaches `done` from the event loop, never
+// from inside the constructor. Destroying the request ends it at once, and
+// `done` is not called then.
+class HttpsRequest {
  public:
-  void abort() {
-    aborted_ = true;
-    if (onAbort_) onAbort_();
-  }
-  bool aborted() const { return aborted_; }
-  // Ready for the next request.
-  void reset() { aborted_ = false; }
+  HttpsRequest(const std::string& url, int timeoutSeconds, const HttpsOptions& options,
+               std::function<void(wndwUpdateMe::FetchResult)> done);
+  ~HttpsRequest();
+  HttpsRequest(const HttpsRequest&) = delete;
+  HttpsRequest& operator=(const HttpsRequest&) = delete;
+  // True once the answer has been handed to `done`.
+  bool finished() const;
+  // Ends the request now; `done` gets it back as cancelled.
+  void abort();
 
  private:
-  friend wndwUpdateMe::FetchResult HttpsGet(const std::string&, int, const HttpsOptions&, HttpsAbort*);
-  bool aborted_ = false;
-  std::function<void()> onAbort_;
+  struct Pending;
+  Pending* p_;
 };
-
-wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options = {},
-                                   HttpsAbort* abort = nullptr);
 
 // True when text is an absolute https URL with a host.
 bool IsHttpsUrl(const std::string& text);

@@ -4,6 +4,7 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <algorithm>
+#include <utility>
 
 #include "core/playback/wav_play_module.h"
 #include "platform/clock_qt.h"
@@ -81,30 +82,44 @@ bool QtSoundOutput::play(std::shared_ptr<const PreviewImage> image) {
     fmt.setSampleFormat(qtFormat(to));
     if (!dev.isFormatSupported(fmt)) return false;
   }
-  rate_ = f.rate;
-  stalled_.invalidate();
-  lastPlayed_ = -1;
-  device_ = new ImageAudioDevice(std::move(image), to);
+  const int64_t rate = f.rate;
+  auto* device = new ImageAudioDevice(std::move(image), to);
   // Unbuffered: the sink gets whole frames straight from the converter.
-  device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-  sink_ = new QAudioSink(dev, fmt);
-  sink_->start(device_);
-  if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
-    stop();
+  device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  auto* sink = new QAudioSink(dev, fmt);
+  if (sinkMade) sinkMade(*sink);
+  // Starting can run events that stop this output or play another sound: the
+  // sink becomes the output's own only when it started and nothing stopped
+  // the output meanwhile.
+  const uint64_t starting = ++generation_;
+  sink->start(device);
+  if (generation_ != starting || sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
+    sink->stop();
+    delete sink;
+    delete device;
     return false;
   }
+  sink_ = sink;
+  device_ = device;
+  rate_ = rate;
+  stalled_.invalidate();
+  lastPlayed_ = -1;
   return true;
 }
 
 void QtSoundOutput::stop() {
-  if (sink_) {
-    sink_->stop();
-    delete sink_;
-    sink_ = nullptr;
+  ++generation_;
+  // Stopping and deleting a sink can run pending events, and one of them may
+  // stop playback again: the sink and its device leave the object first, so
+  // that a nested stop finds nothing playing and nothing to delete.
+  QAudioSink* sink = std::exchange(sink_, nullptr);
+  ImageAudioDevice* device = std::exchange(device_, nullptr);
+  if (sink) {
+    sink->stop();
+    delete sink;
   }
   // The device goes after the sink, which reads it until stopped.
-  delete device_;
-  device_ = nullptr;
+  delete device;
 }
 
 bool QtSoundOutput::isPlaying() {

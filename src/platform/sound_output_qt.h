@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,10 +52,15 @@ class QtSoundOutput final : public SoundOutput {
   bool isPlaying() override;
   bool available() const override;
 
+  // Sees every sink as it is made, before it starts (tests hook its signals).
+  std::function<void(QAudioSink&)> sinkMade;
+
  private:
   QAudioSink* sink_ = nullptr;
   ImageAudioDevice* device_ = nullptr;
   int64_t rate_ = 0;
+  // Counts the stops and starts, so that a start learns of a stop run inside it.
+  uint64_t generation_ = 0;
   // Since the device's clock of played audio last moved, once the sink has
   // taken the last frame.
   QElapsedTimer stalled_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 #include "https_test_server.h"
 #include "platform/https_fetch.h"
@@ -10,9 +13,17 @@
 namespace tevral {
 namespace {
 
-using platform::HttpsGet;
 using platform::HttpsOptions;
 using test::HttpsTestServer;
+
+// One request, waited for to its answer.
+wndwUpdateMe::FetchResult HttpsGet(const std::string& url, int timeoutSeconds, const HttpsOptions& options = {}) {
+  std::optional<wndwUpdateMe::FetchResult> answer;
+  platform::HttpsRequest request(url, timeoutSeconds, options,
+                                 [&](const wndwUpdateMe::FetchResult& r) { answer = r; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000)) << "no answer";
+  return answer.value_or(wndwUpdateMe::FetchResult{});
+}
 
 class HttpsFetch : public ::testing::Test {
  protected:
@@ -68,31 +79,37 @@ TEST_F(HttpsFetch, RefusedAnswers) {
   EXPECT_NE(r.error.find("in time"), std::string::npos) << r.error;
 }
 
-TEST_F(HttpsFetch, AnAbortEndsTheWait) {
-  // A server that accepts and never answers; the abort comes from inside the wait.
-  server.respond = [](const QByteArray&) { return QByteArray(); };
-  platform::HttpsAbort abort;
-  QTimer::singleShot(300, [&] { abort.abort(); });
-  QElapsedTimer clock;
-  clock.start();
-  auto r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
-  EXPECT_LT(clock.elapsed(), 20000);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("cancelled"), std::string::npos) << r.error;
-
-  // An abort before the request keeps it from being sent, until reset.
+// A request answers from the event loop; one let go while it waits ends at
+// once and never answers, one aborted answers at once, as cancelled.
+TEST_F(HttpsFetch, ARequestAnswersLaterAndEndsWhenLetGo) {
   int requests = 0;
   server.respond = [&](const QByteArray&) {
     ++requests;
-    return HttpsTestServer::ok("hello");
+    return QByteArray();
   };
-  r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(requests, 0);
-  abort.reset();
-  r = HttpsGet(server.url().toStdString(), 30, trusted, &abort);
-  EXPECT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.body, "hello");
+  int answers = 0;
+  auto request = std::make_unique<platform::HttpsRequest>(server.url().toStdString(), 30, trusted,
+                                                          [&](const wndwUpdateMe::FetchResult&) { ++answers; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 20000));
+  EXPECT_FALSE(request->finished());
+  request.reset();
+  // A second request that does answer: by the time it has, the first one's
+  // answer would have come too.
+  server.respond = [](const QByteArray&) { return HttpsTestServer::ok("hello"); };
+  wndwUpdateMe::FetchResult second;
+  platform::HttpsRequest another(server.url().toStdString(), 30, trusted,
+                                 [&](const wndwUpdateMe::FetchResult& r) { second = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return another.finished(); }, 20000));
+  EXPECT_EQ(second.body, "hello");
+  EXPECT_EQ(answers, 0);
+
+  server.respond = [](const QByteArray&) { return QByteArray(); };
+  wndwUpdateMe::FetchResult third;
+  platform::HttpsRequest aborted(server.url().toStdString(), 30, trusted,
+                                 [&](const wndwUpdateMe::FetchResult& r) { third = r; });
+  aborted.abort();
+  EXPECT_TRUE(aborted.finished());
+  EXPECT_NE(third.error.find("cancelled"), std::string::npos) << third.error;
 }
 
 TEST(HttpsAddress, OnlyHttpsWithAHost) {

@@ -15,19 +15,15 @@
 
 #include "core/playback/wav_play_module.h"
 #include "platform/sound_output_qt.h"
+#include "qt_app.h"
 
 namespace tevral::platform {
 namespace {
 
 constexpr int kRate = 44100;
 
-void ensureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "sound_end_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-}
+// The binary's one application object; its window tests need a full one.
+void ensureApp() { test::qtApp(); }
 
 void pump(int ms) {
   QElapsedTimer t;

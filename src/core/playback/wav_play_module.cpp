@@ -23,8 +23,19 @@ tevral::SoundOutput& out() {
 void dropCurrent() {
   auto& s = state();
   if (!s.NSSoundPointerInstanz) return;
-  out().stop();
-  s.NSSoundPointerInstanz.reset();
+  // Stopping can run pending events that ask for the sound again or stop it
+  // once more: the sound is gone before the output stops, and the output
+  // stays alive until its stop returns.
+  const auto gone = std::exchange(s.NSSoundPointerInstanz, nullptr);
+  if (const auto output = s.output) output->stop();
+}
+
+// Makes the image the current sound and plays it. Starting can run events
+// that play or stop another sound: only a failure of this one drops it.
+void playCurrent(const std::shared_ptr<const tevral::PreviewImage>& image) {
+  auto& s = state();
+  s.NSSoundPointerInstanz = image;
+  if (!out().play(image) && s.NSSoundPointerInstanz == image) s.NSSoundPointerInstanz.reset();
 }
 
 // Reads a file positionally; the reader clamps every read to the real size.
@@ -92,15 +103,13 @@ void PlayASoundFile(const std::string& path) {
   dropCurrent();
   auto image = FileImage(path);
   if (!image) return;
-  state().NSSoundPointerInstanz = image;
-  if (!out().play(image)) state().NSSoundPointerInstanz.reset();
+  playCurrent(image);
 }
 
 void PlayAMemoryBlock(const std::shared_ptr<const tevral::PreviewImage>& block) {
   dropCurrent();
   if (!block || !block->finished() || block->audioBytes() <= 0) return;
-  state().NSSoundPointerInstanz = block;
-  if (!out().play(block)) state().NSSoundPointerInstanz.reset();
+  playCurrent(block);
 }
 
 void StopASound() { dropCurrent(); }

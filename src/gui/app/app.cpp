@@ -6,6 +6,7 @@
 #include <QFileOpenEvent>
 #include <QIcon>
 
+#include "core/playback/wav_play_module.h"
 #include "gui/app/pictures.h"
 #include "gui/controls/pump.h"
 #include "platform/app_helpers.h"
@@ -31,6 +32,10 @@ App::App(int& argc, char** argv, const QString& settingsFile) : QApplication(arg
 }
 
 App::~App() {
+  // The sound output's sink runs on the sound server's threads, which the
+  // application object's teardown takes down: the current sound stops and
+  // the output goes while the application still stands.
+  wavPlayModule::SetSoundOutput(nullptr);
   if (tevral::App().store == store_.get()) tevral::App().store = nullptr;
   if (g_app == this) g_app = nullptr;
 }

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <utility>
 
 #include "gui/app/app.h"
 #include "gui/app/pictures.h"
+#include "gui/controls/design_fonts.h"
 #include "gui/controls/pump.h"
 
 namespace tevral::gui {
@@ -73,8 +75,7 @@ void wndwPleaseWait::Layout() {
 }
 
 void wndwPleaseWait::CreateControls() {
-  QFont f = font();
-  f.setPointSize(12);
+  QFont f = inDesignUnits(font(), 12);
   f.setBold(false);
   f.setItalic(false);
   f.setUnderline(false);
@@ -150,10 +151,12 @@ void wndwPleaseWait::showWait(bool withCancel) {
 }
 
 void wndwPleaseWait::closeWait() {
-  wndwPleaseWait* w = instance();
+  // The window leaves the state before it closes: closing can run events,
+  // and a wait asked for meanwhile gets a window of its own.
+  QPointer<wndwPleaseWait> w = std::exchange(state().open, nullptr);
+  if (!w) w = new wndwPleaseWait(QApplication::activeWindow());
   w->closingByProgram_ = true;
   w->close();
-  state().open = nullptr;
 }
 
 }  // namespace tevral::gui

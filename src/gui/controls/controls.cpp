@@ -1,5 +1,6 @@
 #include "gui/controls/controls.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,6 +42,8 @@ namespace {
 
 EventArgs at(const QMouseEvent* e) {
   EventArgs a;
+  a.key = modifiersOf(e->modifiers());
+  a.byUser = true;
   a.x = int(e->position().x());
   a.y = int(e->position().y());
   return a;
@@ -49,6 +52,16 @@ EventArgs at(const QMouseEvent* e) {
 EventArgs keyed(const QKeyEvent* e) {
   EventArgs a;
   a.key = keyPressOf(*e);
+  a.byUser = true;
+  return a;
+}
+
+// A button's clicked signal comes inside the delivery of the mouse release or
+// key that pressed it, and Qt keeps that event's modifiers until the next one.
+EventArgs clickArgs() {
+  EventArgs a;
+  a.key = modifiersOf(QGuiApplication::keyboardModifiers());
+  a.byUser = true;
   return a;
 }
 
@@ -156,6 +169,8 @@ bool Control::fire(std::string_view event, const EventArgs& args) {
   if (it == handlers_.end()) return false;
   // Copy: a handler may attach anew while it runs.
   Handler h = it->second;
+  if (!args.byUser) return h(args);
+  EventModifiersScope held(args.key);
   return h(args);
 }
 
@@ -191,7 +206,7 @@ BevelButton::BevelButton(ButtonStyle style, QWidget* parent) : QToolButton(paren
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setAutoRaise(false);
   // clicked, not toggled: a program's setValue never runs Action.
-  connect(this, &QToolButton::clicked, this, [this] { fire("Action"); });
+  connect(this, &QToolButton::clicked, this, [this] { fire("Action", clickArgs()); });
 }
 
 std::string BevelButton::text() const { return QToolButton::text().toStdString(); }
@@ -303,8 +318,38 @@ void Canvas::keyPressEvent(QKeyEvent* e) {
 
 TextField::TextField(QWidget* parent) : QLineEdit(parent) {
   // textEdited: only the user's typing is a TextChange.
-  connect(this, &QLineEdit::textEdited, this, [this] { fire("TextChange"); });
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    typed_ = true;
+    fire("TextChange");
+  });
 }
+
+void TextField::setText(std::string_view t) {
+  QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
+  if (typed_ && hasFocus() && handlingKey_ == 0) {
+    waiting_ = std::move(text);
+    return;
+  }
+  typed_ = false;
+  waiting_.reset();
+  QLineEdit::setText(text);
+}
+
+void TextField::clearForTyping() {
+  waiting_.reset();
+  QLineEdit::setText(QString());
+  typed_ = true;
+}
+
+namespace {
+struct Depth {
+  explicit Depth(int& d) : d_(d) { ++d_; }
+  ~Depth() { --d_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+  int& d_;
+};
+}  // namespace
 
 bool TextField::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress && !tabMovesFocus_) {
@@ -312,15 +357,22 @@ bool TextField::event(QEvent* e) {
     const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
     // QWidget::event spends a plain Tab on the focus chain before any key
     // handler sees it; with Control or Alt it reaches keyPressEvent anyway.
-    if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && fire("KeyDown", keyed(k))) {
-      k->accept();
-      return true;
+    if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      Depth own(handlingKey_);
+      if (fire("KeyDown", keyed(k))) {
+        k->accept();
+        return true;
+      }
     }
   }
   return QLineEdit::event(e);
 }
 
 void TextField::keyPressEvent(QKeyEvent* e) {
+  // Return and Enter commit what was typed: what the program then writes is
+  // the committed value.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) typed_ = false;
+  Depth own(handlingKey_);
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;
@@ -331,7 +383,13 @@ void TextField::keyPressEvent(QKeyEvent* e) {
 
 void TextField::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  typed_ = false;
   fire("LostFocus");
+  if (waiting_) {
+    const QString text = std::move(*waiting_);
+    waiting_.reset();
+    QLineEdit::setText(text);
+  }
 }
 
 void TextField::focusInEvent(QFocusEvent* e) {
@@ -398,7 +456,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
 // ---- Others -------------------------------------------------------------------
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {
-  connect(this, &QCheckBox::clicked, this, [this] { fire("Action"); });
+  connect(this, &QCheckBox::clicked, this, [this] { fire("Action", clickArgs()); });
 }
 
 Timer::Timer(QObject* parent) : QTimer(parent) {
@@ -457,7 +515,7 @@ DisclosureTriangle::DisclosureTriangle(QWidget* parent) : QToolButton(parent) {
   setArrowType(Qt::RightArrow);
   connect(this, &QToolButton::clicked, this, [this] {
     setArrowType(isChecked() ? Qt::DownArrow : Qt::RightArrow);
-    fire("Action");
+    fire("Action", clickArgs());
   });
 }
 
@@ -476,8 +534,8 @@ ProgressWheel::ProgressWheel(QWidget* parent) : QProgressBar(parent) {
 PushButton::PushButton(QWidget* parent) : QPushButton(parent) {
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] {
-    fire("Action");
-    fire("Pressed");
+    fire("Action", clickArgs());
+    fire("Pressed", clickArgs());
   });
 }
 
@@ -732,7 +790,7 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* e) {
 // ---- RadioButton, UpDownArrows, ProgressBar, PopupMenu ------------------------------
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
-  connect(this, &QRadioButton::clicked, this, [this] { fire("Action"); });
+  connect(this, &QRadioButton::clicked, this, [this] { fire("Action", clickArgs()); });
 }
 
 void RadioButton::setValue(bool on) {

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,10 @@ class QMenu;
 namespace tevral::gui {
 
 struct EventArgs {
-  KeyPress key;              // KeyDown
+  KeyPress key;              // KeyDown; the modifiers alone for other user events
+  // Raised by the user's key, click or menu choice: key holds the modifiers
+  // that were down with it, and the handler's code sees them as held.
+  bool byUser = false;
   int x = 0, y = 0;          // mouse events, control coordinates
   QPainter* painter = nullptr;  // Paint
   int row = -1, column = -1;    // CellClick: the cell under the pointer
@@ -204,7 +208,15 @@ class TextField final : public QLineEdit, public Control {
     return {"KeyDown", "TextChange", "LostFocus", "GotFocus", "SelChange", "ValidationError"};
   }
   std::string text() const override { return QLineEdit::text().toStdString(); }
-  void setText(std::string_view t) override { QLineEdit::setText(QString::fromUtf8(t.data(), qsizetype(t.size()))); }
+  // While the field has the focus and holds text the user typed since the
+  // program last wrote it, a write from elsewhere (a redraw of the values)
+  // waits: the user's text stays until Return or Enter commits it or the
+  // focus leaves, and then the waiting text goes in unless a newer write
+  // came first. What the field's own key handling writes goes in at once.
+  void setText(std::string_view t) override;
+  // Empties the field for a value the user is about to type: until it is
+  // committed or left, the empty text counts as typed.
+  void clearForTyping();
   // On: a key that neither KeyDown nor the field's own typing used stays
   // here instead of going on to the window (a lone Shift, Return, F4).
   // Off, as for a dialog, whose default and cancel buttons answer Return
@@ -224,6 +236,9 @@ class TextField final : public QLineEdit, public Control {
  private:
   bool keepsUnusedKeys_ = false;
   bool tabMovesFocus_ = false;
+  bool typed_ = false;        // the text is the user's, not yet committed
+  int handlingKey_ = 0;       // depth of the field's own key handling
+  std::optional<QString> waiting_;  // the latest write held back while typed_
 };
 
 class TextArea final : public QPlainTextEdit, public Control {

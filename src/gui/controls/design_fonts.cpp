@@ -5,14 +5,18 @@
 
 namespace tevral::gui {
 
+QFont inDesignUnits(QFont font, int designSize) {
+  font.setPixelSize(std::max(designSize, 1));
+  return font;
+}
+
 void fontsInDesignUnits(const ControlDirectory& dir) {
   for (Control* c : dir.all()) {
     QWidget* w = c->widget();
     if (!w || !w->testAttribute(Qt::WA_SetFont)) continue;
-    QFont f = w->font();
+    const QFont f = w->font();
     if (f.pointSize() <= 0) continue;
-    f.setPixelSize(f.pointSize());
-    w->setFont(f);
+    w->setFont(inDesignUnits(f, f.pointSize()));
   }
 }
 

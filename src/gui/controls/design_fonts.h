@@ -11,6 +11,9 @@
 
 namespace tevral::gui {
 
+// The font at a size of the design: that many pixels.
+QFont inDesignUnits(QFont font, int designSize);
+
 // Every control font of the directory that has a point size gets that many
 // pixels instead.
 void fontsInDesignUnits(const ControlDirectory& dir);

@@ -41,4 +41,18 @@ KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text) 
 
 KeyPress keyPressOf(const QKeyEvent& e) { return keyPressOf(e.key(), e.modifiers(), e.text()); }
 
+namespace {
+// Widgets live on the GUI thread only; so do the scopes.
+const EventModifiersScope* innermost = nullptr;
+}  // namespace
+
+EventModifiersScope::EventModifiersScope(const KeyPress& held) : held_(held), outer_(innermost) {
+  held_.key.clear();
+  innermost = this;
+}
+
+EventModifiersScope::~EventModifiersScope() { innermost = outer_; }
+
+const KeyPress* eventModifiers() { return innermost ? &innermost->held_ : nullptr; }
+
 }  // namespace tevral::gui

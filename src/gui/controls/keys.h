@@ -24,4 +24,25 @@ KeyPress modifiersOf(Qt::KeyboardModifiers mods);
 KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 KeyPress keyPressOf(const QKeyEvent& e);
 
+// The modifiers of the user's key, click or menu choice that the running code
+// answers. A busy machine delivers an event late, and a long command pumps
+// events while it runs: by then the keyboard's live state may be another
+// than the one the user pressed the key with. A scope holds the modifiers of
+// its event until it ends; scopes nest, the innermost holds.
+class EventModifiersScope {
+ public:
+  explicit EventModifiersScope(const KeyPress& held);
+  ~EventModifiersScope();
+  EventModifiersScope(const EventModifiersScope&) = delete;
+  EventModifiersScope& operator=(const EventModifiersScope&) = delete;
+
+ private:
+  KeyPress held_;
+  const EventModifiersScope* outer_;
+  friend const KeyPress* eventModifiers();
+};
+
+// The innermost scope's modifiers; nullptr where no user event is answered.
+const KeyPress* eventModifiers();
+
 }  // namespace tevral::gui

@@ -115,7 +115,7 @@ bool& appQuitting() {
 
 FileListPlatform defaultPlatform(Window1& main) {
   FileListPlatform p;
-  p.moveToTrash = [](const QString& path) { return platform::moveToTrash(path); };
+  p.moveToTrash = [](const QString& path, QString* why) { return platform::moveToTrash(path, why); };
   p.findSibling = [](std::string_view setting) -> std::optional<QString> {
     if (auto* app = dynamic_cast<App*>(QCoreApplication::instance()))
       return app->HoleAppFolderItemAusBundleID(qs(setting));
@@ -157,8 +157,8 @@ void dlgFileList::registerHandlers() {
                         "CellLostFocus", "MouseDown", "LostFocus", "CellAction", "CellClick", "CompareRows"})
     h.on(std::string("ListBox1_") + e, none);
   h.on("ListBox1_KeyDown", [this](const EventArgs& a) { return ListBox1_KeyDown(a.key); });
-  h.on("ListBox1_DoubleClick", [this](const EventArgs&) {
-    ListBox1_DoubleClick(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+  h.on("ListBox1_DoubleClick", [this](const EventArgs& a) {
+    ListBox1_DoubleClick(a.key.shift);
     return false;
   });
   h.on("ListBox1_Change", [this](const EventArgs&) {
@@ -343,10 +343,11 @@ void dlgFileList::PlayTheFile(const std::string& path) {
 }
 
 void dlgFileList::StopTheFile() {
+  // Nothing plays any more before the sound stops: stopping runs events.
+  esspieltwas = false;
   main_.ZeitMaximal = 0;
   main_.ZeitBeimAbspielen = 0;
   wavPlayModule::StopASound();
-  esspieltwas = false;
   DoEvents(100);
 }
 
@@ -385,10 +386,12 @@ bool dlgFileList::moveSelectedToTrash(const std::string& path) {
   q.defaultAnswer = Answer::Yes;
   if (main_.ask(q) != Answer::Yes) return false;
   bool moved = false;
-  if (QFileInfo(qs(path)).exists() && platform.moveToTrash) moved = platform.moveToTrash(qs(path));
+  QString why = "The file is no longer there.";
+  if (QFileInfo(qs(path)).exists() && platform.moveToTrash) moved = platform.moveToTrash(qs(path), &why);
   if (!moved) {
-    Question m;
-    m.text = "Sorry, moving to trash is not possible!";
+    Question m = Question::message("Sorry, moving to trash is not possible!");
+    m.detail = ss(why.isEmpty() ? QStringLiteral("The trash could not take the file.") : why);
+    m.icon = Question::Icon::Caution;
     main_.ask(m);
   }
   RefreshList();

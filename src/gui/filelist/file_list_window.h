@@ -24,8 +24,9 @@ class Window1;
 
 // What the file list needs of the desktop, replaceable in tests.
 struct FileListPlatform {
-  // Moves the file to the desktop trash; false when it stayed where it was.
-  std::function<bool(const QString& path)> moveToTrash;
+  // Moves the file to the desktop trash; false, with *why saying why, when
+  // it stayed where it was.
+  std::function<bool(const QString& path, QString* why)> moveToTrash;
   // The executable of a sibling application, from its setting; none when it
   // is not configured or not an executable file.
   std::function<std::optional<QString>(std::string_view setting)> findSibling;

@@ -155,6 +155,7 @@ std::string scoreText(double score) {
 // ---- keys ---------------------------------------------------------------------
 
 KeyPress Window1::heldModifiers() const {
+  if (const KeyPress* held = eventModifiers()) return *held;
   if (services.heldModifiers) return services.heldModifiers();
   return modifiersOf(QGuiApplication::queryKeyboardModifiers());
 }
@@ -174,6 +175,8 @@ void Window1::installCommands() {
 }
 
 void Window1::keycommands(const KeyPress& key) {
+  // Whoever hands the key on, the command acts on the modifiers it was typed with.
+  EventModifiersScope held(key);
   if (services.keycommands) {
     services.keycommands(key);
     return;
@@ -569,7 +572,10 @@ void Window1::focusField(std::string_view field, int page) {
     setValue("btneditbtn", page == 1);
     showToggleLook("btneditbtn");
   }
-  setText(field, "");
+  // The emptied field waits for the user's value: a redraw while it is
+  // being typed leaves it alone.
+  if (auto* f = dynamic_cast<TextField*>(find(field))) f->clearForTyping();
+  else setText(field, "");
   if (Control* c = find(field); c && c->widget()) c->widget()->setFocus();
 }
 

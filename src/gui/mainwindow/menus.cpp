@@ -67,14 +67,17 @@ constexpr MenuRow kFile[] = {
 };
 
 // The preferences item sits at the end of the Edit menu, where desktops on
-// this platform keep it.
+// this platform keep it. Every access key of a menu is its own: the loop
+// commands keep their letters, the text-editing items and the preferences
+// take free ones (Delete has none left in its name but the T, so Cut and
+// Undo step aside).
 constexpr MenuRow kEdit[] = {
-    {"EditUndo", "&Undo", "Cmd+Z", Route::TextEdit, "undo"},
+    {"EditUndo", "U&ndo", "Cmd+Z", Route::TextEdit, "undo"},
     {"EditSeparator1", "-", ""},
-    {"EditCut", "Cu&t", "Cmd+X", Route::TextEdit, "cut"},
+    {"EditCut", "C&ut", "Cmd+X", Route::TextEdit, "cut"},
     {"EditCopy", "&Copy", "Cmd+C", Route::TextEdit, "copy"},
     {"EditPaste", "&Paste", "Cmd+V", Route::TextEdit, "paste"},
-    {"EditClear", "&Delete", "", Route::TextEdit, "del"},
+    {"EditClear", "Dele&te", "", Route::TextEdit, "del"},
     {"EditSeparator2", "-", ""},
     {"EditSelectAll", "Select &All", "Cmd+A", Route::TextEdit, "selectAll"},
     {"UntitledSeparator0", "-", ""},
@@ -85,7 +88,7 @@ constexpr MenuRow kEdit[] = {
     {"EditSnaptozerocrossposition", "Snap to &zerocross position", "Cmd+Shift+z", Route::Key, "Z"},
     {"EditSnaptoleveldB", "Snap to level (&dB)", "Cmd+Shift+D", Route::Key, "D"},
     {"EditSeparatorPrefs", "-", ""},
-    {"ToolsPreferencessettings", "&Preferences / settings", "", Route::Own},
+    {"ToolsPreferencessettings", "P&references / settings", "", Route::Own},
 };
 
 constexpr MenuRow kView[] = {
@@ -211,6 +214,16 @@ void Window1::createMenus() {
   style->setParent(menuBar_);
   menuBar_->setStyle(style);
   const int emptyBar = main ? menuBar_->sizeHint().height() : 0;
+  // An item chosen with the mouse or its shortcut acts on the modifiers of
+  // that click or key, which Qt keeps while it delivers the choice. An item
+  // that a key command runs keeps that key's.
+  auto chosen = [](auto run) {
+    return [run] {
+      if (eventModifiers()) return run();
+      EventModifiersScope held(modifiersOf(QGuiApplication::keyboardModifiers()));
+      run();
+    };
+  };
   for (const MenuDef& m : kMenus) {
     QMenu* menu = menuBar_->addMenu(qs(m.caption));
     menu->setObjectName(qs(m.name));
@@ -224,13 +237,13 @@ void Window1::createMenus() {
       addAction(a);
       switch (row.route) {
         case Route::Key:
-          connect(a, &QAction::triggered, this, [this, c = std::string(row.command)] { keycommands(c); });
+          connect(a, &QAction::triggered, this, chosen([this, c = std::string(row.command)] { keycommands(c); }));
           break;
         case Route::Direct:
-          connect(a, &QAction::triggered, this, [this, c = std::string(row.command)] { ProcessKeyCommand(c); });
+          connect(a, &QAction::triggered, this, chosen([this, c = std::string(row.command)] { ProcessKeyCommand(c); }));
           break;
         case Route::Own:
-          connect(a, &QAction::triggered, this, [this, n = std::string(row.name)] { runMenuHandler(n); });
+          connect(a, &QAction::triggered, this, chosen([this, n = std::string(row.name)] { runMenuHandler(n); }));
           break;
         case Route::TextEdit:
           connect(a, &QAction::triggered, menuBar_, [editField, slot = std::string(row.command)] {

@@ -16,7 +16,9 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
+#include <QWindow>
 #include <chrono>
+#include <utility>
 
 #include "core/app/settings.h"
 #include "core/document/close_file.h"
@@ -192,6 +194,31 @@ void Window1::registerHandlers() {
   registerHandlersE();
 
 }
+
+namespace {
+
+// Runs its action once, when the window it watches is next exposed.
+class ExposeWatch final : public QObject {
+ public:
+  ExposeWatch(QWindow* window, std::function<void()> action) : QObject(window), action_(std::move(action)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (e->type() != QEvent::Expose || !window || !window->isExposed() || !action_) return false;
+    window->removeEventFilter(this);
+    deleteLater();
+    std::exchange(action_, nullptr)();
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
 
 Window1& MainWindow() {
   static Window1* w = new Window1();
@@ -531,6 +558,20 @@ void Window1::FileListePlatziereKorrekt(QWidget& list) {
   list.setAttribute(Qt::WA_MacAlwaysShowToolWindow, true);
   dockedList_ = &list;
   lastPos_ = pos();
+  placeListOnceShown();
+}
+
+// A window just shown stands where it was asked to until the window manager
+// has placed it; the list's size depends on where that is. So the list is
+// placed again from the placed window as soon as the window is on screen.
+void Window1::placeListOnceShown() {
+  QWindow* handle = windowHandle();
+  if (!isVisible() || !handle || handle->isExposed() || listPlacementWatch_) return;
+  auto* watch = new ExposeWatch(handle, [this] {
+    listPlacementWatch_ = nullptr;
+    if (dockedList_) FileListePlatziereKorrekt(*dockedList_);
+  });
+  listPlacementWatch_ = watch;
 }
 
 void Window1::DisclosureTriangle1_Action() {

@@ -172,7 +172,7 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<std::string()> osVersion;
     std::function<void()> quit;                           // default: leave the event loop
     // Key commands: the modifier keys held now (default: the keyboard's
-    // state); the open dialog (default: a file dialog for WAV files); the
+    // state), asked only where no key, click or menu choice gives them; the open dialog (default: a file dialog for WAV files); the
     // file list's steps and its row of the loaded file (-1 none).
     std::function<KeyPress()> heldModifiers;
     std::function<std::optional<std::string>()> chooseOpenFile;
@@ -495,6 +495,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   Editor* previousEditor_ = nullptr;
   QPointer<QWidget> dockedList_;
   QPoint lastPos_;
+  // Waits for the window's first exposure to place the docked list again.
+  QPointer<QObject> listPlacementWatch_;
+  void placeListOnceShown();
   QTimer* resizeSettle_ = nullptr;
   bool clipXfade_ = false;
   bool clipTool_ = false;

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
+#include <optional>
+#include <utility>
 
 #include "core/editor.h"
 #include "gui/app/app.h"
@@ -60,12 +62,16 @@ std::string safeAddress(const std::string& s) {
 
 }  // namespace
 
-::wndwUpdateMe::FetchResult UpdateConnection::SendSync(const std::string& url, int timeoutSeconds) {
+void UpdateConnection::Send(const std::string& url, int timeoutSeconds,
+                            std::function<void(::wndwUpdateMe::FetchResult)> done) {
+  request_.reset();
   open_ = true;
-  abort_.reset();
-  auto r = platform::HttpsGet(url, timeoutSeconds, options, &abort_);
-  status_ = r.status;
-  return r;
+  ++sent_;
+  request_ = std::make_unique<platform::HttpsRequest>(
+      url, timeoutSeconds, options, [this, done = std::move(done)](::wndwUpdateMe::FetchResult r) {
+        status_ = r.status;
+        done(std::move(r));
+      });
 }
 
 std::function<void(const std::string&)>& wndwUpdateMe::ShowURL() {
@@ -150,8 +156,7 @@ void wndwUpdateMe::resizeEvent(QResizeEvent* e) {
   fitLabels();
 }
 
-bool wndwUpdateMe::GetVersionInformation() {
-  auto fetch = [this](const std::string& url, int timeout) { return MyConnection.SendSync(url, timeout); };
+bool wndwUpdateMe::GetVersionInformation(const ::wndwUpdateMe::Fetcher& fetch) {
   auto refused = [](const std::string& message) {
     tevral::Question q;
     q.text = message;
@@ -161,6 +166,13 @@ bool wndwUpdateMe::GetVersionInformation() {
 }
 
 void wndwUpdateMe::Init(const std::string& name, const std::string& version, const std::string& address) {
+  if (checking_) {
+    // One check at a time: a second request shows the window of the first.
+    show();
+    raise();
+    activateWindow();
+    return;
+  }
   boolWarDasEineGueltigeDatei = false;
   if (trimmed(name).empty() || trimmed(version).empty() || trimmed(address).empty() ||
       address.find('/') == std::string::npos)
@@ -174,20 +186,40 @@ void wndwUpdateMe::Init(const std::string& name, const std::string& version, con
   intinternalAppVersion = GetIntegerAppVersion(strInternalAppVersion);
   if (Control* wheel = find("ProgressWheel1")) wheel->setShown(true);
 
-  // The window must outlive the wait even when it is closed meanwhile (by its
-  // close box, delivered inside the wait, or during the refusal message):
-  // then the check ends quietly and the window goes once the wait is over.
+  // The reading runs twice: now, to learn what to fetch (incomplete input
+  // sends nothing), and again with the answer once it has come. Until then
+  // the program goes on; closing the window ends the request.
   checking_ = true;
+  std::optional<std::pair<std::string, int>> wanted;
+  const bool newer = GetVersionInformation([&wanted](const std::string& url, int timeout) {
+    wanted.emplace(url, timeout);
+    return ::wndwUpdateMe::FetchResult{};
+  });
+  if (!wanted) {
+    checking_ = false;
+    showResult(newer);
+    return;
+  }
+  MyConnection.Send(wanted->first, wanted->second,
+                    [this](const ::wndwUpdateMe::FetchResult& r) { answerArrived(r); });
+}
+
+void wndwUpdateMe::answerArrived(const ::wndwUpdateMe::FetchResult& answer) {
+  // A refused file is reported in a message that waits for the user; the
+  // window may be closed meanwhile and must outlive the message.
   closedWhileChecking_ = false;
   setAttribute(Qt::WA_DeleteOnClose, false);
-  const bool newer = GetVersionInformation();
+  const bool newer = GetVersionInformation([&answer](const std::string&, int) { return answer; });
   checking_ = false;
   if (closedWhileChecking_) {
-    if (theWindow() == this) theWindow() = nullptr;
     deleteLater();
     return;
   }
   setAttribute(Qt::WA_DeleteOnClose, true);
+  showResult(newer);
+}
+
+void wndwUpdateMe::showResult(bool newer) {
   auto& download = control<PushButton>("btnDownloadUpdate");
   auto& website = control<PushButton>("btnGotoProductWebsite");
   const std::string le(::wndwUpdateMe::kLineEnd);
@@ -255,10 +287,17 @@ void wndwUpdateMe::showOutcome(const std::string& first, const std::string& seco
 
 void wndwUpdateMe::closeEvent(QCloseEvent* e) {
   if (checking_) {
-    closedWhileChecking_ = true;
-    MyConnection.Abort();
+    if (MyConnection.waiting()) {
+      // The request ends with the window, at once.
+      MyConnection.Abort();
+      checking_ = false;
+    } else {
+      closedWhileChecking_ = true;
+    }
   }
   QWidget::closeEvent(e);
+  // A check asked for from now on gets a window of its own.
+  if (e->isAccepted() && theWindow() == this) theWindow() = nullptr;
 }
 
 void wndwUpdateMe::btnDownloadUpdate_Pressed() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/update/version_file.h"
@@ -14,22 +15,32 @@
 
 namespace tevral::gui {
 
-// The window's connection: one synchronous GET at a time, the status code of
-// the last answer, and a disconnect that is harmless when nothing is open.
+// The window's connection: one GET at a time, answered from the event loop so
+// that the program goes on while the server takes its time; the status code of
+// the last answer; and a disconnect that is harmless when nothing is open.
 class UpdateConnection {
  public:
-  ::wndwUpdateMe::FetchResult SendSync(const std::string& url, int timeoutSeconds);
+  // Starts the request (dropping one under way); done gets its answer.
+  void Send(const std::string& url, int timeoutSeconds, std::function<void(::wndwUpdateMe::FetchResult)> done);
   int HTTPStatusCode() const { return status_; }
-  void Disconnect() { open_ = false; }
+  void Disconnect() {
+    request_.reset();
+    open_ = false;
+  }
   bool isOpen() const { return open_; }
-  // Ends the request that is waiting, if any, from inside its wait.
-  void Abort() { abort_.abort(); }
+  // True while a request waits for its answer.
+  bool waiting() const { return request_ && !request_->finished(); }
+  // Ends the request that waits, at once; its answer never comes.
+  void Abort() { request_.reset(); }
+  // Requests started since the connection was made.
+  int requestsSent() const { return sent_; }
   platform::HttpsOptions options;
 
  private:
   int status_ = 0;
   bool open_ = false;
-  platform::HttpsAbort abort_;
+  int sent_ = 0;
+  std::unique_ptr<platform::HttpsRequest> request_;
 };
 
 class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe::CheckState {
@@ -41,8 +52,12 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
   // The open window, if any.
   static wndwUpdateMe* Open();
 
+  // Starts one check and returns; the answer fills the window when it comes.
+  // While a check runs, another only brings the window to the front.
   void Init(const std::string& name, const std::string& version, const std::string& address);
-  bool GetVersionInformation();
+  bool GetVersionInformation(const ::wndwUpdateMe::Fetcher& fetch);
+  // True from the start of a check until its outcome shows.
+  bool checkRunning() const { return checking_; }
   static int64_t GetIntegerAppVersion(std::string_view v) { return ::wndwUpdateMe::GetIntegerAppVersion(v); }
 
   void btnDownloadUpdate_Pressed();
@@ -71,8 +86,12 @@ class wndwUpdateMe : public QWidget, public ControlWindow, public ::wndwUpdateMe
   // The headline, version line and heading show their whole text at any width.
   void fitLabels();
 
-  // A check waits for the server inside Init; the window may be closed then.
+  void answerArrived(const ::wndwUpdateMe::FetchResult& answer);
+  void showResult(bool newer);
+
   bool checking_ = false;
+  // Closed while the answer was being read (its refusal message waits for
+  // the user): the window goes once the reading is over.
   bool closedWhileChecking_ = false;
 };
 

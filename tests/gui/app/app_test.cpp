@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -10,6 +12,7 @@
 #include <regex>
 
 #include "core/app/settings.h"
+#include "core/playback/wav_play_module.h"
 #include "gui/app/app.h"
 #include "gui/app/file_dialogs.h"
 #include "gui/app/pictures.h"
@@ -50,10 +53,25 @@ struct AppEnv : ::testing::Environment {
     app->showMainWindow = [] { ++showCount; };
   }
   void TearDown() override {
+    // The program's sound output must go while the application still stands.
+    struct Output : SoundOutput {
+      ~Output() override { goneWithApp = QCoreApplication::instance() != nullptr; }
+      bool play(std::shared_ptr<const PreviewImage>) override { return false; }
+      void stop() override {}
+      bool isPlaying() override { return false; }
+      bool available() const override { return true; }
+    };
+    auto out = std::make_shared<Output>();
+    const std::weak_ptr<Output> watch = out;
+    wavPlayModule::SetSoundOutput(std::move(out));
     delete app;
     app = nullptr;
+    EXPECT_TRUE(watch.expired()) << "the sound output outlived the application object";
+    EXPECT_TRUE(goneWithApp);
+    wavPlayModule::ResetModuleForTests();
     delete dir;
   }
+  static inline bool goneWithApp = false;
 };
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new AppEnv);
@@ -277,6 +295,13 @@ TEST_F(WaitWindowTest, FrameAndControls) {
   EXPECT_EQ(w->Canvas1()->geometry(), QRect(8, 1, 64, 64));
   EXPECT_FALSE(w->Canvas1()->pixmap().isNull());
   EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+  // The label's design size is in pixels, as in every other window, so its
+  // whole text fits the 92 x 20 rectangle.
+  QLabel* text = w->StaticText1();
+  EXPECT_EQ(text->geometry(), QRect(84, 21, 92, 20));
+  EXPECT_EQ(text->font().pixelSize(), 12);
+  EXPECT_LE(QFontMetrics(text->font()).horizontalAdvance(text->text()), text->contentsRect().width());
+  EXPECT_LE(QFontMetrics(text->font()).height(), text->contentsRect().height());
 }
 
 TEST_F(WaitWindowTest, WithoutCancelEscapeDoesNothing) {
@@ -328,6 +353,36 @@ TEST_F(WaitWindowTest, CloseWithNoneOpenLeavesNothingOnScreen) {
   EXPECT_FALSE(wndwPleaseWait::cancelFlag());  // the fresh window cleared it
   QCoreApplication::processEvents();
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && w->objectName() == "wndwPleaseWait");
+}
+
+// Closing runs events; a wait asked for while the window closes gets a window
+// that stays up, and a second close meanwhile is harmless.
+TEST_F(WaitWindowTest, AWaitAskedForWhileTheWindowClosesGetsItsOwnWindow) {
+  wndwPleaseWait::showWait(false);
+  QPointer<wndwPleaseWait> first = wndwPleaseWait::instance();
+  struct OnHide : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide && !done) {
+        done = true;
+        wndwPleaseWait::closeWait();
+        wndwPleaseWait::showWait(false);
+      }
+      return false;
+    }
+    bool done = false;
+  } onHide;
+  first->installEventFilter(&onHide);
+  wndwPleaseWait::closeWait();
+  ASSERT_TRUE(onHide.done);
+  ASSERT_TRUE(wndwPleaseWait::isOpen());
+  QPointer<wndwPleaseWait> second = wndwPleaseWait::instance();
+  EXPECT_NE(second, first);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  EXPECT_TRUE(second->isVisible());
+  wndwPleaseWait::closeWait();
+  EXPECT_FALSE(wndwPleaseWait::isOpen());
 }
 
 TEST_F(WaitWindowTest, NestedCloseEndsTheDisplayForBoth) {

@@ -225,17 +225,20 @@ TEST(Timers, OffSingleRepeating) {
   auto& repeat = b.dir.get<Timer>("tmrRepeat");
   repeat.setPeriod(20);
   repeat.setMode(TimerMode::Off);
-  QTest::qWait(80);
+  EXPECT_FALSE(repeat.isActive()) << "an off timer counts down";
+  QCoreApplication::processEvents();
   EXPECT_EQ(b.total(), 0) << "an off timer fired";
   single.setMode(TimerMode::Single);
   repeat.setMode(TimerMode::Multiple);
-  QTest::qWait(200);
-  EXPECT_EQ(b.calls["tmrSingle_Action"], 1);
+  QTRY_VERIFY_WITH_TIMEOUT(b.calls["tmrSingle_Action"] >= 1 && b.calls["tmrRepeat_Action"] >= 3, 20000);
+  // Once fired, the single shot is off and fires no more.
   EXPECT_EQ(single.mode(), TimerMode::Off);
-  EXPECT_GE(b.calls["tmrRepeat_Action"], 3);
+  EXPECT_FALSE(single.isActive());
+  EXPECT_EQ(b.calls["tmrSingle_Action"], 1);
   repeat.setMode(TimerMode::Off);
-  int n = b.calls["tmrRepeat_Action"];
-  QTest::qWait(60);
+  const int n = b.calls["tmrRepeat_Action"];
+  EXPECT_FALSE(repeat.isActive());
+  QCoreApplication::processEvents();
   EXPECT_EQ(b.calls["tmrRepeat_Action"], n);
 }
 
@@ -243,15 +246,18 @@ TEST(Timers, RestartingASingleShotPostponesIt) {
   Built b;
   b.build();
   auto& single = b.dir.get<Timer>("tmrSingle");
-  single.setPeriod(300);
+  single.setPeriod(60000);
   single.setMode(TimerMode::Single);
-  QTest::qWait(200);
+  QTRY_VERIFY_WITH_TIMEOUT(single.remainingTime() < 58000, 20000);
+  const int left = single.remainingTime();
   single.setMode(TimerMode::Off);
   single.setMode(TimerMode::Single);
-  QTest::qWait(200);
+  // The countdown starts afresh: more is left than before the restart.
+  EXPECT_GT(single.remainingTime(), left);
   EXPECT_EQ(b.calls["tmrSingle_Action"], 0);
-  QTest::qWait(350);
-  EXPECT_EQ(b.calls["tmrSingle_Action"], 1);
+  single.setPeriod(20);
+  single.setMode(TimerMode::Single);
+  QTRY_COMPARE_WITH_TIMEOUT(b.calls["tmrSingle_Action"], 1, 20000);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ struct ListTest : WindowTest {
   dlgFileList* list = nullptr;
   std::vector<QString> trashed;
   bool trashWorks = true;
+  QString trashRefusal = "The trash could not take the file.";
   std::vector<std::pair<QString, QString>> launched;
   bool launchWorks = true;
   int quitCalls = 0;
@@ -77,9 +78,11 @@ struct ListTest : WindowTest {
     readBoth::resetState();
     readBoth::state().UseCache = true;  // as the start-up leaves it
     list = &InstallFileList(*w);
-    list->platform.moveToTrash = [this](const QString& p) {
+    list->platform.moveToTrash = [this](const QString& p, QString* why) {
       trashed.push_back(p);
-      return trashWorks && QFile::remove(p);
+      if (trashWorks) return QFile::remove(p);
+      if (why) *why = trashRefusal;
+      return false;
     };
     list->platform.findSibling = [this](std::string_view s) -> std::optional<QString> {
       auto it = siblings.find(s);
@@ -404,19 +407,32 @@ TEST(FileListWindow, BackspaceAsksThenTrashesOrSaysItCouldNot) {
   EXPECT_TRUE(t.trashed.empty());
   EXPECT_EQ(t.list->rowCount(), 2);
 
+  // A refusal says why, in a warning without a title of its own: the
+  // reason the trash gave, or the system's error.
   t.trashWorks = false;
-  t.answers = {Answer::Yes, Answer::Ok};
-  t.key(Qt::Key_Delete);
-  ASSERT_EQ(t.questions.size(), 3u);
-  EXPECT_EQ(t.questions[2].text, "Sorry, moving to trash is not possible!");
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(a)));
-  EXPECT_EQ(t.list->rowCount(), 2);
+  for (const char* reason : {"The trash could not take the file.", "Cannot make the folder /x: Permission denied"}) {
+    SCOPED_TRACE(reason);
+    t.trashRefusal = reason;
+    t.questions.clear();
+    t.select("a.wav");
+    t.answers = {Answer::Yes, Answer::Ok};
+    t.key(Qt::Key_Delete);
+    ASSERT_EQ(t.questions.size(), 2u);
+    const Question& refusal = t.questions[1];
+    EXPECT_EQ(refusal.text, "Sorry, moving to trash is not possible!");
+    EXPECT_EQ(refusal.detail, reason);
+    EXPECT_EQ(refusal.icon, Question::Icon::Caution);
+    EXPECT_EQ(refusal.kind, Question::Kind::Message);
+    EXPECT_EQ(refusal.title, "");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(a)));
+    EXPECT_EQ(t.list->rowCount(), 2);
+  }
 
   t.trashWorks = true;
   t.select("a.wav");
   t.answers = {Answer::Yes};
   t.key(Qt::Key_Backspace);
-  ASSERT_EQ(t.trashed.size(), 2u);
+  ASSERT_EQ(t.trashed.size(), 3u);
   EXPECT_EQ(t.trashed.back().toStdString(), a);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(a)));
   EXPECT_EQ(t.column(0), (std::vector<std::string>{"b.wav"}));

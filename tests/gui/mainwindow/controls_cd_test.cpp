@@ -549,6 +549,9 @@ TEST(ControlsCD, ReleaseFollowUps) {
     SCOPED_TRACE(std::to_string(c.autosearch) + " grab " + std::to_string(c.grab) + " mods " + std::to_string(int(c.mods)));
     WindowTest t;
     Recorder rec(t);
+    // The keyboard's live state shows nothing held: the modifiers of the
+    // press and release decide.
+    t.w->services.heldModifiers = [] { return KeyPress{}; };
     t.w->show();
     loadSine(t);
     t.w->Event_Resized();

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "core/document/loader.h"
 #include "core/dsp/crossfade.h"
@@ -14,6 +15,7 @@
 #include "core/filelist/read_both.h"
 #include "core/notenames/rootkey_name_conv.h"
 #include "core/playback/play_modes.h"
+#include "gui/mainwindow/frame_math.h"
 #include "gui/views/loop_fields.h"
 #include "platform/settings_store_qt.h"
 #include "window_fixture.h"
@@ -454,6 +456,38 @@ TEST(StartUp, FirstRunWithoutSettings) {
   EXPECT_EQ(t.w->maximumWidth(), std::max<int64_t>(wMax, 734));
   EXPECT_EQ(t.w->maximumHeight(), std::max<int64_t>(hMax, 457));
   EXPECT_FALSE(t.w->offscreenCanvas1.isNull());
+}
+
+// The window manager places the main window after it is shown, so where the
+// program asked for it is not where it ends up. The docked list is placed
+// from where the window stands once it is on screen: the same place every
+// time, inside the screen.
+TEST(StartUp, TheDockedListIsPlacedFromThePlacedWindow) {
+  StartupTest t;
+  t.w->services.osVersion = [] { return std::string("6.8"); };
+  t.w->resize(734, 457);
+  t.w->move(433, 50);
+  t.w->show();
+  ASSERT_FALSE(t.w->windowHandle()->isExposed()) << "the window manager has not answered yet";
+  const int avail = QGuiApplication::screens().value(0)->availableGeometry().height();
+  auto expected = [&] {
+    const QRect g = t.w->geometry();
+    const gui::Placement p = gui::placeFileList("6.8", g.left(), g.top(), g.width(), g.height(), avail);
+    return QRect(int(p.left), int(p.top), int(p.width), int(p.height));
+  };
+  const QRect asked = expected();
+  // Docked as the start-up docks it, before the window is on screen.
+  t.w->setValue("DisclosureTriangle1", true);
+  t.w->DisclosureTriangle1_Action();
+  ASSERT_TRUE(t.fileList.isVisible());
+  // The window manager's answer: the window lower than asked, with less
+  // room below it; then the window is on screen.
+  t.w->move(433, 300);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.w.get()));
+  ASSERT_NE(expected().height(), asked.height()) << "the room below the window changed";
+  // Placed as a window is moved: by its frame's corner.
+  EXPECT_EQ(QRect(t.fileList.pos(), t.fileList.size()), expected());
+  EXPECT_LE(t.fileList.frameGeometry().bottom(), avail);
 }
 
 TEST(StartUp, SavedSettingsReachTheControls) {

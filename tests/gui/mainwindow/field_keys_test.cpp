@@ -4,8 +4,11 @@
 // its filter hands over become key commands.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <functional>
 
 #include "core/document/wavedit.h"
 #include "core/document/window1_state.h"
@@ -52,10 +55,19 @@ struct FieldKeys : ::testing::Test {
     ASSERT_EQ(QApplication::focusWidget(), &f) << name;
   }
   bool playing() { return W1().isplaying || Playback().loopisplaying; }
+  // What the preview timer does once something changed: recompute the
+  // previews and redraw the views and the loop fields.
+  void redraw() {
+    W1().somethingchanged = true;
+    w().Timer2_Action();
+  }
 };
 
 // Text typed into a field: what ends up in the field, whether the field
-// still has the focus, and which key commands ran.
+// still has the focus, and which key commands ran. The preview timer's
+// redraw, which writes the loop and cut fields, runs between two keys and
+// after the last: what the user is typing stays, a field the user has left
+// shows the program's value again.
 TEST_F(FieldKeys, WhatAFieldDoesNotTakeStaysInIt) {
   struct Case {
     const char* field;
@@ -65,6 +77,9 @@ TEST_F(FieldKeys, WhatAFieldDoesNotTakeStaysInIt) {
     bool keepsFocus;
     std::vector<std::string> commands;
   };
+  // A linear crossfade: the preview timer's handler recomputes it and redraws.
+  QTest::mouseClick(w().control<BevelButton>("btnXFLinear").widget(), Qt::LeftButton);
+  W1().smplloop.fadelength(1000);
   const Case cases[] = {
       // Free text: every key is the field's, capitals and Return included.
       {"txtWatermarkText", 1, "My Loop", "My Loop", true, {}},
@@ -75,9 +90,12 @@ TEST_F(FieldKeys, WhatAFieldDoesNotTakeStaysInIt) {
       {"gainfieldtxt", 1, "-3,5", "-3,5", true, {}},
       // A typed character the filter hands over is a command, Shift or not;
       // the field then gives up the focus.
-      {"edtSmplStart", 0, "Z", "", false, {"Z"}},
+      {"edtSmplStart", 0, "Z", "2000", false, {"Z"}},
       {"edtRootKey", 0, "6%", "6", false, {}},
-      {"edtCutPostion", 0, "1Q", "1", false, {}},
+      {"edtCutPostion", 0, "1Q", "0", false, {}},
+      // Typed while the loop fields are redrawn: the user's text stays.
+      {"edtSmplStart", 0, "5", "5", true, {}},
+      {"edtSmplLength", 0, "1\b", "", true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " typed " + c.typed.toStdString());
@@ -88,10 +106,14 @@ TEST_F(FieldKeys, WhatAFieldDoesNotTakeStaysInIt) {
     clickInto(c.field);
     const bool loopWasOn = w().value("btnLoopOnOff");
     const int buffer = W1().activebuffer;
-    for (QChar ch : c.typed) {
+    for (qsizetype i = 0; i < c.typed.size(); ++i) {
+      const QChar ch = c.typed.at(i);
+      if (i > 0) redraw();
       if (ch == QLatin1Char('\r')) Keyboard::stroke(Qt::Key_Return, {}, "\r");
+      else if (ch == QLatin1Char('\b')) Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
       else Keyboard::type(QString(ch));
     }
+    redraw();
     EXPECT_EQ(field(c.field).QLineEdit::text(), c.text);
     EXPECT_EQ(QApplication::focusWidget() == &field(c.field), c.keepsFocus);
     EXPECT_EQ(sent, c.commands);
@@ -142,17 +164,88 @@ TEST_F(FieldKeys, LoneModifiersAndUnusedCommitKeysStayInTheField) {
   }
 }
 
-// Shift+C on the window, then 1% and Return: one percent of the loop.
+// Shift+C, then 1% and Return: one percent of the loop. The keyboard's live
+// state shows Shift up by the time the command runs (a busy machine), and the
+// preview timer redraws the loop fields between the keys: the crossfade field
+// is emptied and keeps what is typed, buffer C is not selected. A click on
+// the Buffer C button or its menu item with Shift held does the same.
 TEST_F(FieldKeys, ShiftCThenAPercentageSetsTheCrossfade) {
-  W1().smplloop.fadelength(0);
-  w().setFocus();
-  Keyboard::stroke(Qt::Key_C, Qt::ShiftModifier, "C");
-  ASSERT_EQ(QApplication::focusWidget(), &field("edtSmplXfade"));
-  Keyboard::type("1%");
-  EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "1%");
+  QTest::mouseClick(w().control<BevelButton>("btnXFLinear").widget(), Qt::LeftButton);
+  w().services.heldModifiers = [] { return KeyPress{}; };
+  // The click flips the toggle button itself, as every click does.
+  const std::pair<std::function<void()>, bool> senders[] = {
+      {[] { Keyboard::stroke(Qt::Key_C, Qt::ShiftModifier, "C"); }, false},
+      {[this] { QTest::mouseClick(w().control<BevelButton>("btnBufferC").widget(), Qt::LeftButton, Qt::ShiftModifier); },
+       true},
+      // "Select buffer C" chosen with the mouse.
+      {[this] {
+         QAction* item = w().menuItem("EditSelectBufferC");
+         auto* menu = qobject_cast<QMenu*>(item->parent());
+         menu->popup(w().mapToGlobal(QPoint(10, 10)));
+         QVERIFY(QTest::qWaitForWindowExposed(menu));
+         QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(item).center());
+         // The closed menu hands the keyboard back to the window.
+         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), w().windowHandle(), 20000);
+       },
+       false},
+  };
+  for (const auto& [send, buttonFlips] : senders) {
+    sent.clear();
+    activate();
+    W1().smplloop.fadelength(500);
+    w().setFocus();
+    send();
+    ASSERT_EQ(QApplication::focusWidget(), &field("edtSmplXfade"));
+    EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "");
+    EXPECT_EQ(W1().activebuffer, 1);
+    EXPECT_EQ(w().value("btnBufferC"), buttonFlips);
+    w().setValue("btnBufferC", false);
+    redraw();
+    EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "");
+    Keyboard::type("1");
+    redraw();
+    Keyboard::type("%");
+    redraw();
+    EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "1%");
+    Keyboard::stroke(Qt::Key_Return, {}, "\r");
+    EXPECT_EQ(W1().smplloop.fadelength(), W1().smplloop.looplength() / 100);
+    EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "1.00%");
+    EXPECT_EQ(sent, std::vector<std::string>{"C"});
+    EXPECT_EQ(W1().activebuffer, 1);
+  }
+}
+
+// A redraw that comes while the user types waits: Return commits the typed
+// value and the field shows it; leaving the field without Return shows the
+// program's value again.
+TEST_F(FieldKeys, ARedrawWaitsUntilTheUserCommitsOrLeaves) {
+  QTest::mouseClick(w().control<BevelButton>("btnXFLinear").widget(), Qt::LeftButton);
+  W1().smplloop.fadelength(1000);
+  redraw();
+  field("edtSmplStart").QLineEdit::setText("");
+  clickInto("edtSmplStart");
+  Keyboard::type("30");
+  redraw();
+  Keyboard::type("00");
+  redraw();
+  EXPECT_EQ(field("edtSmplStart").QLineEdit::text(), "3000");
   Keyboard::stroke(Qt::Key_Return, {}, "\r");
-  EXPECT_EQ(W1().smplloop.fadelength(), W1().smplloop.looplength() / 100);
-  EXPECT_EQ(sent, std::vector<std::string>{"C"});
+  EXPECT_EQ(W1().smplloop.loopstart(), 3000);
+  EXPECT_EQ(field("edtSmplStart").QLineEdit::text(), "3000");
+  EXPECT_EQ(field("edtSmplLength").QLineEdit::text(), "9000");
+
+  field("edtSmplLength").QLineEdit::setText("");
+  clickInto("edtSmplLength");
+  Keyboard::type("5");
+  redraw();
+  EXPECT_EQ(field("edtSmplLength").QLineEdit::text(), "5");
+  clickInto("edtSmplEnd");
+  EXPECT_EQ(W1().smplloop.looplength(), 9000);
+  EXPECT_EQ(field("edtSmplLength").QLineEdit::text(), "9000");
+  // The field now in use was not typed in: a redraw writes it.
+  field("edtSmplEnd").QLineEdit::setText("");
+  redraw();
+  EXPECT_EQ(field("edtSmplEnd").QLineEdit::text(), "11999");
 }
 
 // Tab in a text field is the field's key filter's: it flips the tools button

@@ -153,11 +153,12 @@ struct Dispatch : ::testing::Test {
     const std::string p = t.write("plain.wav", test::wavBytes(1, 16, frames));
     ASSERT_TRUE(w().einlesen(p));
   }
-  // A key typed in the window, modifiers held while it is handled.
+  // A key typed in the window. The keyboard's live state shows nothing held
+  // (on a busy machine the modifiers are up before the key is handled): the
+  // command acts on the modifiers the key was typed with.
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    held = modifiersOf(mods);
-    QTest::keyClick(t.w.get(), k, mods);
     held = {};
+    QTest::keyClick(t.w.get(), k, mods);
   }
   QByteArray samples() {
     const auto& b = wavedit::S().dataalsmemoryblock;

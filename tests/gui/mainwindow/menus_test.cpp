@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QUrl>
+#include <map>
 
 #include "core/app/settings.h"
 #include "core/document/wavedit.h"
@@ -68,12 +69,12 @@ const std::vector<std::pair<const char*, std::vector<ItemRow>>>& bar() {
        }},
       {"&Edit",
        {
-           {"EditUndo", "&Undo", "Ctrl+Z", {}, false},
+           {"EditUndo", "U&ndo", "Ctrl+Z", {}, false},
            {"EditSeparator1", "", "", {}},
-           {"EditCut", "Cu&t", "Ctrl+X", {}, false},
+           {"EditCut", "C&ut", "Ctrl+X", {}, false},
            {"EditCopy", "&Copy", "Ctrl+C", {}, false},
            {"EditPaste", "&Paste", "Ctrl+V", {}, false},
-           {"EditClear", "&Delete", "", {}, false},
+           {"EditClear", "Dele&te", "", {}, false},
            {"EditSeparator2", "", "", {}},
            {"EditSelectAll", "Select &All", "Ctrl+A", {}, false},
            {"UntitledSeparator0", "", "", {}},
@@ -84,7 +85,7 @@ const std::vector<std::pair<const char*, std::vector<ItemRow>>>& bar() {
            {"EditSnaptozerocrossposition", "Snap to &zerocross position", "Ctrl+Shift+Z", {"Z"}},
            {"EditSnaptoleveldB", "Snap to level (&dB)", "Ctrl+Shift+D", {"D"}},
            {"EditSeparatorPrefs", "", "", {}},
-           {"ToolsPreferencessettings", "&Preferences / settings", "", {}, false},
+           {"ToolsPreferencessettings", "P&references / settings", "", {}, false},
        }},
       {"&View",
        {
@@ -444,6 +445,63 @@ TEST_F(Menus, TextEditingItemsServeTheFieldThatHadTheFocusWhenTheMenuOpened) {
   EXPECT_EQ(QApplication::focusWidget(), &field);
   test::Keyboard::type("x");
   EXPECT_EQ(field.QLineEdit::text(), "x");
+}
+
+// Alt and a letter reach one item only: in the bar and in every menu, no two
+// items share an access key.
+TEST_F(Menus, AccessKeysAreUniqueInEveryMenu) {
+  QMenuBar* mb = w().menuBar();
+  std::vector<std::pair<QString, QList<QAction*>>> menus = {{"the bar", mb->actions()}};
+  for (QAction* title : mb->actions()) menus.emplace_back(title->text(), title->menu()->actions());
+  for (const auto& [menu, actions] : menus) {
+    SCOPED_TRACE(menu.toStdString());
+    std::map<int, QString> taken;
+    for (QAction* a : actions) {
+      if (a->isSeparator()) continue;
+      const QKeySequence key = QKeySequence::mnemonic(a->text());
+      if (key.isEmpty()) continue;
+      const auto [it, fresh] = taken.emplace(key[0].toCombined(), a->text());
+      EXPECT_TRUE(fresh) << a->text().toStdString() << " shares its key with " << it->second.toStdString();
+    }
+  }
+}
+
+// Typed as the user types them, Alt+E then P pastes into the focused field
+// and Alt+E then R opens the preferences.
+TEST_F(Menus, AltELetterChoosesTheItemOfThatLetter) {
+  int prefs = 0;
+  w().services.showPrefs = [&] { ++prefs; };
+  w().updateMenuItems();
+  w().setNumber("PagePanel1", 1);
+  w().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+  auto& field = w().control<TextField>("txtWatermarkText");
+  QMenu* edit = w().menuBar()->findChild<QMenu*>("EditMenu");
+  ASSERT_NE(edit, nullptr);
+  QApplication::clipboard()->setText("pasted");
+  field.QLineEdit::setText("");
+  QTest::mouseClick(&field, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), &field);
+
+  const struct {
+    Qt::Key letter;
+    QString fieldAfter;
+    int prefsAfter;
+  } steps[] = {{Qt::Key_P, "pasted", 0}, {Qt::Key_R, "pasted", 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(QKeySequence(s.letter).toString().toStdString());
+    test::Keyboard::stroke(Qt::Key_E, Qt::AltModifier, "e");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    QTest::keyClick(edit, s.letter, {}, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); })) << "the letter chose an item";
+    EXPECT_EQ(field.QLineEdit::text(), s.fieldAfter);
+    EXPECT_EQ(prefs, s.prefsAfter);
+    if (edit->isVisible()) QTest::keyClick(edit, Qt::Key_Escape);
+    // The offscreen desktop gives the window back the keyboard only when asked.
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+    QTest::mouseClick(&field, Qt::LeftButton);
+  }
 }
 
 TEST_F(Menus, NothingStartsUnderALongCommand) {

@@ -152,8 +152,8 @@ TEST(Events, NothingIsDroppedOrClosedWhileBusy) {
     t.w->close();
     EXPECT_EQ(t.quits, 0);
   }
-  QTest::qWait(250);  // the close comes once the work has ended
-  EXPECT_EQ(t.quits, 1);
+  // The close comes once the work has ended.
+  QTRY_COMPARE_WITH_TIMEOUT(t.quits, 1, 20000);
 }
 
 TEST(Events, FolderDropAsksThenClosesAndShowsTheFolder) {

@@ -33,9 +33,10 @@ QImage shownView(gui::Window1& w) {
 // A window showing a loaded file with its loop markers.
 void showLoaded(WindowTest& t) {
   t.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.w.get()));
   // Let the resize that showing started settle: its rebuild would blank the
   // view by itself later.
-  QTest::qWait(250);
+  QTRY_VERIFY_WITH_TIMEOUT(!t.w->Win1IsResizing, 20000);
   t.w->Event_Resized();
   ASSERT_TRUE(t.w->einlesen(t.write("take.wav", wavBytes(1, 16, 4000))));
   W1().smplloop.loopend(3000);

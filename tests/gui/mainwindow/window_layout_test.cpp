@@ -85,8 +85,7 @@ TEST(WindowLayout, ControlsFollowTheEdgesPastTheDesignedMaximum) {
   }
 
   t.w->showMaximized();
-  QTest::qWait(50);
-  ASSERT_GT(t.w->width(), 1468 + 100);
+  QTRY_VERIFY_WITH_TIMEOUT(t.w->width() > 1468 + 100, 20000);
   t.expectControlsOnTheEdges("maximized");
   // The waveform view fills the space the window gained.
   const QWidget* view = t.w->directory().find("Canvas1")->widget();

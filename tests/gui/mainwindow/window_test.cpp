@@ -93,15 +93,24 @@ TEST(StatusLine, TrimsAndClears) {
 TEST(StatusLine, TimedTextClearsAfterTheLastCountdown) {
   WindowTest t;
   auto& timer = t.w->control<Timer>("tmrStatusZeileClear");
-  timer.setPeriod(400);  // 5000 ms in the program; the rule is the same
+  // 5000 ms in the program; long here, so that the countdowns are compared
+  // by what is left of them rather than by the clock.
+  timer.setPeriod(60000);
   t.w->TimedStatusZeile("first");
-  QTest::qWait(240);
+  QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() < 58000, 20000);
+  const int leftOfFirst = timer.remainingTime();
   t.w->TimedStatusZeile("second");
-  QTest::qWait(240);
-  EXPECT_EQ(editor().text("txtStatusText"), "second") << "cleared by the first countdown";
+  EXPECT_EQ(editor().text("txtStatusText"), "second");
+  EXPECT_GT(timer.remainingTime(), leftOfFirst) << "the second text did not restart the countdown";
+  QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() < 58000, 20000);
+  const int leftOfSecond = timer.remainingTime();
   t.w->StatusZeile("plain");  // a plain text does not restart the countdown
-  QTest::qWait(300);
-  EXPECT_EQ(editor().text("txtStatusText"), "");
+  EXPECT_LE(timer.remainingTime(), leftOfSecond);
+  EXPECT_EQ(timer.mode(), TimerMode::Single);
+  // The countdown's end clears whatever text shows.
+  timer.setPeriod(20);
+  timer.setMode(TimerMode::Single);
+  QTRY_COMPARE_WITH_TIMEOUT(editor().text("txtStatusText"), std::string(), 20000);
   EXPECT_EQ(timer.mode(), TimerMode::Off);
 }
 

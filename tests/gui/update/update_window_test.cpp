@@ -49,9 +49,11 @@ class UpdateWindow : public ::testing::Test {
     const QByteArray body = QByteArray::fromStdString(::wndwUpdateMe::simpleEncryptText(plain, true));
     server.respond = [body, status](const QByteArray&) { return HttpsTestServer::ok(body, status); };
   }
+  // One check, waited for to its outcome.
   wndwUpdateMe& check(const std::string& version = "1.8.59") {
     wndwUpdateMe& w = wndwUpdateMe::Get();
     w.Init("Tevral WAV", version, server.url().toStdString());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.checkRunning(); }, 20000)) << "the check ends";
     return w;
   }
   static std::string text(wndwUpdateMe& w, const char* name) { return w.find(name)->text(); }
@@ -222,9 +224,11 @@ struct MemoryStore : SettingsStore {
   void set(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
 };
 
-// The check as the Tools menu starts it; the update window is closed while
-// the check waits for the server or for the user to read the refusal.
-TEST_F(UpdateWindow, ClosingTheWindowWhileACheckWaitsEndsTheCheckQuietly) {
+// The check as the Tools menu starts it. The menu item returns at once and
+// the program goes on while the server takes its time; a second request
+// while the check waits starts nothing; closing the window ends the request
+// at once, and so does closing it while the refusal of a file waits.
+TEST_F(UpdateWindow, TheCheckRunsBesideTheProgramAndEndsWithItsWindow) {
   ResetWindow1ForTests();
   wavedit::ResetModuleForTests();
   auto main = std::make_unique<Window1>();
@@ -246,17 +250,41 @@ TEST_F(UpdateWindow, ClosingTheWindowWhileACheckWaitsEndsTheCheckQuietly) {
   ASSERT_TRUE(menuItem && menuItem->isEnabled());
 
   // A server that accepts the request and never answers.
-  server.respond = [](const QByteArray&) { return QByteArray(); };
-  QTimer::singleShot(300, [] {
-    if (auto* u = wndwUpdateMe::Open()) u->close();
+  int requests = 0;
+  server.respond = [&](const QByteArray&) {
+    ++requests;
+    return QByteArray();
+  };
+  // A check that waited inside the menu item would never return by itself:
+  // the window is closed from inside such a wait, so the test goes on.
+  bool insideTheMenuItem = false;
+  QTimer unblock;
+  unblock.setInterval(0);
+  QObject::connect(&unblock, &QTimer::timeout, [&] {
+    if (insideTheMenuItem && requests > 0)
+      if (auto* u = wndwUpdateMe::Open()) u->close();
   });
-  QElapsedTimer clock;
-  clock.start();
+  unblock.start();
+  insideTheMenuItem = true;
   menuItem->trigger();
-  EXPECT_LT(clock.elapsed(), 20000) << "the close ends the wait at once";
-  QApplication::processEvents();
+  insideTheMenuItem = false;
+  wndwUpdateMe* u = wndwUpdateMe::Open();
+  ASSERT_NE(u, nullptr) << "the menu item returned while the check waits";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 20000));
+  EXPECT_TRUE(u->checkRunning());
+  EXPECT_TRUE(u->MyConnection.waiting());
+  EXPECT_EQ(text(*u, "lblInfoBoldLine"), "Please wait a moment.");
+
+  menuItem->trigger();
+  EXPECT_EQ(wndwUpdateMe::Open(), u);
+  EXPECT_EQ(u->MyConnection.requestsSent(), 1) << "no second request";
+  EXPECT_TRUE(u->checkRunning());
+
+  QPointer<wndwUpdateMe> alive(u);
+  u->close();
+  EXPECT_EQ(wndwUpdateMe::Open(), nullptr) << "closed at once";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(wndwUpdateMe::Open(), nullptr);
+  EXPECT_TRUE(alive.isNull());
   EXPECT_TRUE(asked.empty()) << "the check ends quietly";
   EXPECT_TRUE(main->isVisible());
 
@@ -264,10 +292,14 @@ TEST_F(UpdateWindow, ClosingTheWindowWhileACheckWaitsEndsTheCheckQuietly) {
   // message is up.
   server.respond = [](const QByteArray&) { return HttpsTestServer::ok("\xE2\x82\xAC"); };
   menuItem->trigger();
+  alive = wndwUpdateMe::Open();
+  ASSERT_FALSE(alive.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }, 20000));
   EXPECT_EQ(asked.size(), 1u);
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(wndwUpdateMe::Open(), nullptr);
+  EXPECT_TRUE(alive.isNull());
 
   // The main window goes on, and the next check gets a window of its own.
   serve(rec("1.8.59", "", "https://dl.example.org/59", "https://site.example.org"));
@@ -275,6 +307,7 @@ TEST_F(UpdateWindow, ClosingTheWindowWhileACheckWaitsEndsTheCheckQuietly) {
   wndwUpdateMe* w = wndwUpdateMe::Open();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->checkRunning(); }, 20000));
   EXPECT_EQ(text(*w, "lblInfoBoldLine"), "You are using the latest version 1.8.59.");
   EXPECT_TRUE(main->isVisible());
 

@@ -515,12 +515,14 @@ TEST_F(WindowZoom, ZoomCanvasPaintsOnceForOneRequest) {
   QWidget* canvas = w->directory().find("disp_LoopInZoom")->widget();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  QTest::qWait(50);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Win1IsResizing, 20000);  // the rebuild after showing has painted
+  QCoreApplication::processEvents();
   canvas->installEventFilter(&counter);
   canvas->update();
-  QTest::qWait(300);
+  QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 1, 20000);
+  // Whatever that paint asked for comes now, not later.
+  QCoreApplication::processEvents();
   canvas->removeEventFilter(&counter);
-  EXPECT_GE(counter.paints, 1);
   EXPECT_LE(counter.paints, 2);
 }
 
