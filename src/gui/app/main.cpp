@@ -1,11 +1,15 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/app/file_types.h"
 #include "gui/app/app.h"
 #include "gui/app/window_services.h"
 #include "gui/mainwindow/window1.h"
 #include "platform/sound_output_qt.h"
 
-int main(int argc, char** argv) {
-  tevral::FileTypes::_Initialize();
+namespace {
+
+int runApplication(int argc, char** argv) {
   tevral::gui::App app(argc, argv);
 
   const QStringList arguments = app.arguments().mid(1);
@@ -32,4 +36,18 @@ int main(int argc, char** argv) {
   app.deliverLaunchItems(arguments);
   if (!started) app.showMainWindow();
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tevral::FileTypes::_Initialize();
+  // Every window, sound and the settings are closed and written when the
+  // application object goes. What is left are the libraries' own globals:
+  // the sound library frees its main loop from a static destructor, racing
+  // its other teardown, and now and then aborts the process there. The
+  // system frees all of that with the process, so it ends here.
+  const int rc = runApplication(argc, argv);
+  std::fflush(nullptr);
+  std::_Exit(rc);
 }
