@@ -172,8 +172,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
     std::function<std::string()> osVersion;
     std::function<void()> quit;                           // default: leave the event loop
     // Key commands: the modifier keys held now (default: the keyboard's
-    // state), asked only where no key, click or menu choice gives them; the open dialog (default: a file dialog for WAV files); the
-    // file list's steps and its row of the loaded file (-1 none).
+    // state), asked only where no key, click or menu choice gives them; the
+    // open dialog (default: a file dialog for WAV files); the file list's
+    // steps and its row of the loaded file (-1 none).
     std::function<KeyPress()> heldModifiers;
     std::function<std::optional<std::string>()> chooseOpenFile;
     std::function<void()> LoadNextFile;

@@ -61,6 +61,18 @@ struct FieldKeys : ::testing::Test {
     W1().somethingchanged = true;
     w().Timer2_Action();
   }
+  // Types the keys one by one with the preview timer's redraw between two
+  // keys and after the last ("\r" is Return, "\b" Backspace).
+  void typeWithRedraws(const QString& keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      const QChar ch = keys.at(i);
+      if (i > 0) redraw();
+      if (ch == QLatin1Char('\r')) Keyboard::stroke(Qt::Key_Return, {}, "\r");
+      else if (ch == QLatin1Char('\b')) Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+      else Keyboard::type(QString(ch));
+    }
+    redraw();
+  }
 };
 
 // Text typed into a field: what ends up in the field, whether the field
@@ -106,14 +118,7 @@ TEST_F(FieldKeys, WhatAFieldDoesNotTakeStaysInIt) {
     clickInto(c.field);
     const bool loopWasOn = w().value("btnLoopOnOff");
     const int buffer = W1().activebuffer;
-    for (qsizetype i = 0; i < c.typed.size(); ++i) {
-      const QChar ch = c.typed.at(i);
-      if (i > 0) redraw();
-      if (ch == QLatin1Char('\r')) Keyboard::stroke(Qt::Key_Return, {}, "\r");
-      else if (ch == QLatin1Char('\b')) Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
-      else Keyboard::type(QString(ch));
-    }
-    redraw();
+    typeWithRedraws(c.typed);
     EXPECT_EQ(field(c.field).QLineEdit::text(), c.text);
     EXPECT_EQ(QApplication::focusWidget() == &field(c.field), c.keepsFocus);
     EXPECT_EQ(sent, c.commands);
@@ -202,10 +207,7 @@ TEST_F(FieldKeys, ShiftCThenAPercentageSetsTheCrossfade) {
     w().setValue("btnBufferC", false);
     redraw();
     EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "");
-    Keyboard::type("1");
-    redraw();
-    Keyboard::type("%");
-    redraw();
+    typeWithRedraws("1%");
     EXPECT_EQ(field("edtSmplXfade").QLineEdit::text(), "1%");
     Keyboard::stroke(Qt::Key_Return, {}, "\r");
     EXPECT_EQ(W1().smplloop.fadelength(), W1().smplloop.looplength() / 100);
@@ -224,10 +226,7 @@ TEST_F(FieldKeys, ARedrawWaitsUntilTheUserCommitsOrLeaves) {
   redraw();
   field("edtSmplStart").QLineEdit::setText("");
   clickInto("edtSmplStart");
-  Keyboard::type("30");
-  redraw();
-  Keyboard::type("00");
-  redraw();
+  typeWithRedraws("3000");
   EXPECT_EQ(field("edtSmplStart").QLineEdit::text(), "3000");
   Keyboard::stroke(Qt::Key_Return, {}, "\r");
   EXPECT_EQ(W1().smplloop.loopstart(), 3000);
