@@ -332,7 +332,21 @@ void TextField::setText(std::string_view t) {
   }
   typed_ = false;
   waiting_.reset();
+  if (!hasFocus()) {
+    QLineEdit::setText(text);
+    return;
+  }
+  // The user is in the field: QLineEdit::setText would drop the selection,
+  // the cursor and the undo steps even for the text already shown, so a
+  // redraw of the same value leaves the field alone, and a new value keeps
+  // a whole-text selection whole and the cursor where it stood.
+  const QString shown = QLineEdit::text();
+  if (text == shown) return;
+  const bool allSelected = !shown.isEmpty() && selectionStart() == 0 && selectionLength() == shown.size();
+  const int cursor = cursorPosition();
   QLineEdit::setText(text);
+  if (allSelected) selectAll();
+  else setCursorPosition(std::min(cursor, int(text.size())));
 }
 
 void TextField::clearForTyping() {

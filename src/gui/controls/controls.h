@@ -213,6 +213,9 @@ class TextField final : public QLineEdit, public Control {
   // waits: the user's text stays until Return or Enter commits it or the
   // focus leaves, and then the waiting text goes in unless a newer write
   // came first. What the field's own key handling writes goes in at once.
+  // Any other write into the focused field leaves what the user placed
+  // there: the same text changes nothing, and a new text keeps a whole-text
+  // selection whole and the cursor where it was.
   void setText(std::string_view t) override;
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.

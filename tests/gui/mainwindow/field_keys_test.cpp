@@ -14,6 +14,7 @@
 #include "core/document/window1_state.h"
 #include "core/playback/play_modes.h"
 #include "gui/controls/controls.h"
+#include "gui/views/loop_fields.h"
 #include "keyboard.h"
 #include "window_fixture.h"
 
@@ -55,11 +56,21 @@ struct FieldKeys : ::testing::Test {
     ASSERT_EQ(QApplication::focusWidget(), &f) << name;
   }
   bool playing() { return W1().isplaying || Playback().loopisplaying; }
-  // What the preview timer does once something changed: recompute the
-  // previews and redraw the views and the loop fields.
+  // What the preview timer does once something changed, and what the play
+  // cursor's tick then draws: the previews, the views and the loop fields,
+  // all written again with the values they already show.
   void redraw() {
     W1().somethingchanged = true;
     w().Timer2_Action();
+    views::drawlooppointszoom(W1().smplloop);
+  }
+  // The place a click in the field puts the cursor before the character at
+  // index pos.
+  QPoint pointBefore(TextField& f, int pos) {
+    for (int x = 0; x < f.width(); ++x)
+      if (f.cursorPositionAt(QPoint(x, f.height() / 2)) == pos) return {x, f.height() / 2};
+    ADD_FAILURE() << "no point before character " << pos;
+    return {};
   }
   // Types the keys one by one with the preview timer's redraw between two
   // keys and after the last ("\r" is Return, "\b" Backspace).
@@ -245,6 +256,102 @@ TEST_F(FieldKeys, ARedrawWaitsUntilTheUserCommitsOrLeaves) {
   field("edtSmplEnd").QLineEdit::setText("");
   redraw();
   EXPECT_EQ(field("edtSmplEnd").QLineEdit::text(), "11999");
+}
+
+// A person selects the whole value, pauses, then types a new one, while the
+// loop plays and its cursor redraws the fields between every step. The
+// redraw writes the values the fields already show: the selection stays, so
+// what is typed replaces the value, and Return commits exactly that.
+TEST_F(FieldKeys, SelectAllThenTypeCommitsWhatWasTyped) {
+  struct Case {
+    const char* field;
+    QString typed;      // after Ctrl+A; "\b" is BackSpace
+    QString committed;  // the field's text, as the program draws it afterwards
+  };
+  const Case cases[] = {
+      {"edtSmplStart", "3000", "3000"},
+      {"edtSmplStart", "\b3500", "3500"},
+      {"edtSmplEnd", "10999", "10999"},
+      {"edtSmplEnd", "\b9999", "9999"},
+      {"edtCutPostion", "1000", "1000"},
+      {"edtCutPostion", "\b500", "500"},
+      {"edtCutFadePostion", "300", "300"},
+      {"edtCutFadePostion", "\b200", "200"},
+      {"edtSmplXfade", "5%", "5.00%"},
+      {"edtSmplXfade", "\b10%", "10.00%"},
+  };
+  // A crossfade is drawn only while one of its shapes is chosen.
+  QTest::mouseClick(w().control<BevelButton>("btnXFLinear").widget(), Qt::LeftButton);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " typed " + c.typed.toStdString());
+    activate();
+    W1().smplloop.loopstart(2000);
+    W1().smplloop.loopend(12000);
+    redraw();
+    const QString before = field(c.field).QLineEdit::text();
+    ASSERT_FALSE(before.isEmpty());
+    clickInto(c.field);
+    redraw();
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    redraw();
+    ASSERT_EQ(field(c.field).selectedText(), before);
+    typeWithRedraws(c.typed + "\r");
+    EXPECT_EQ(field(c.field).QLineEdit::text(), c.committed);
+    // What the program holds now: left and drawn again, the field shows it.
+    w().setFocus();
+    redraw();
+    EXPECT_EQ(field(c.field).QLineEdit::text(), c.committed);
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
+// A click that puts the cursor inside the number: a redraw before the next
+// key leaves the cursor there, so BackSpace and a digit change that place.
+TEST_F(FieldKeys, TheCursorAClickPlacedStaysThroughARedraw) {
+  redraw();
+  TextField& f = field("edtSmplStart");
+  ASSERT_EQ(f.QLineEdit::text(), "2000");
+  QTest::mouseClick(&f, Qt::LeftButton, {}, pointBefore(f, 2));
+  ASSERT_EQ(QApplication::focusWidget(), &f);
+  ASSERT_EQ(f.cursorPosition(), 2);
+  redraw();
+  EXPECT_EQ(f.cursorPosition(), 2);
+  typeWithRedraws("\b5\r");
+  EXPECT_EQ(W1().smplloop.loopstart(), 2500);
+  EXPECT_EQ(f.QLineEdit::text(), "2500");
+}
+
+// A new value the program draws into the focused field the user has not
+// typed in shows at once (a search result, a marker drag, a move button);
+// a whole-text selection is whole again, a cursor keeps its place.
+TEST_F(FieldKeys, ANewValueShowsInAnUntouchedFocusedField) {
+  redraw();
+  TextField& f = field("edtSmplStart");
+  clickInto("edtSmplStart");
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  ASSERT_EQ(f.selectedText(), "2000");
+  W1().smplloop.loopstart(2100);
+  redraw();
+  EXPECT_EQ(f.QLineEdit::text(), "2100");
+  EXPECT_EQ(f.selectedText(), "2100");
+  W1().smplloop.loopstart(900);
+  redraw();
+  EXPECT_EQ(f.QLineEdit::text(), "900");
+  EXPECT_EQ(f.selectedText(), "900");
+  typeWithRedraws("3000\r");
+  EXPECT_EQ(W1().smplloop.loopstart(), 3000);
+
+  QTest::mouseClick(&f, Qt::LeftButton, {}, pointBefore(f, 1));
+  ASSERT_EQ(f.cursorPosition(), 1);
+  W1().smplloop.loopstart(2500);
+  redraw();
+  EXPECT_EQ(f.QLineEdit::text(), "2500");
+  EXPECT_FALSE(f.hasSelectedText());
+  EXPECT_EQ(f.cursorPosition(), 1);
+  W1().smplloop.loopstart(5);
+  redraw();
+  EXPECT_EQ(f.QLineEdit::text(), "5");
+  EXPECT_EQ(f.cursorPosition(), 1);
 }
 
 // Tab in a text field is the field's key filter's: it flips the tools button
