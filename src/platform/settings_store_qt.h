@@ -9,12 +9,14 @@
 // path, the file is left alone for the whole run (the program starts with its
 // defaults, keeps changed values in memory, and sync() says they were not
 // written); at either path, nothing is written. The user's item is neither
-// read nor replaced.
+// read nor replaced. With only the lock path in the way, the settings file
+// is still read (reading takes no lock), and the run goes on in memory.
 
 #include <QSettings>
 #include <QString>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/app/settings.h"
 
@@ -38,8 +40,12 @@ class QtSettingsStore : public SettingsStore {
   // The settings file or its lock file when something other than a plain
   // file stands there (so nothing is written), else empty.
   QString blockingItem() const;
+  // Why the settings were not read at start, as the user is told; empty
+  // when they were read (or there were none yet).
+  std::string readProblem() const;
 
  private:
+  enum class ReadProblem { None, NotAFile, Unreadable };
   bool fileUsable() const;
   QString lockPath() const;
 
@@ -47,6 +53,7 @@ class QtSettingsStore : public SettingsStore {
   // None while the path holds something other than a settings file.
   std::unique_ptr<QSettings> s_;
   std::map<std::string, std::string, std::less<>> memory_;
+  ReadProblem readProblem_ = ReadProblem::None;
 };
 
 }  // namespace tevral::platform

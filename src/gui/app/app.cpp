@@ -76,17 +76,44 @@ void App::DoEvents(int64_t ms) {
   gui::DoEvents(static_cast<int>(ms));
 }
 
-void App::ReadRegistry() { tevral::App().ReadRegistry(); }
+namespace {
+void tellAboutSettings(const std::string& text) {
+  tevral::Question q = tevral::Question::message(text);
+  q.icon = tevral::Question::Icon::Caution;
+  tevral::editor().ask(q);
+}
+}  // namespace
+
+void App::ReadRegistry() {
+  tevral::App().ReadRegistry();
+  if (readProblemTold_ || tevral::App().store != store_.get()) return;
+  const std::string problem = store_->readProblem();
+  if (problem.empty()) return;
+  readProblemTold_ = true;
+  tellAboutSettings(problem);
+}
 
 void App::WriteRegistry() {
   tevral::App().WriteRegistry();
-  if (store_->sync()) return;
+  if (tevral::App().store != store_.get() || store_->sync()) return;
   const QString blocking = store_->blockingItem();
-  if (blocking.isEmpty()) return;
-  tevral::Question q = tevral::Question::message("The settings were not saved: \"" +
-                                 QDir::toNativeSeparators(blocking).toStdString() + "\" is not a file.");
-  q.icon = tevral::Question::Icon::Caution;
-  tevral::editor().ask(q);
+  if (!blocking.isEmpty()) {
+    tellAboutSettings("The settings were not saved: \"" + QDir::toNativeSeparators(blocking).toStdString() +
+                      "\" is not a file.");
+  } else {
+    tellAboutSettings("The settings were not saved: \"" + QDir::toNativeSeparators(store_->fileName()).toStdString() +
+                      "\" could not be written.");
+  }
+}
+
+void ReadSettings() {
+  if (App* running = App::instance()) running->ReadRegistry();
+  else tevral::App().ReadRegistry();
+}
+
+void WriteSettings() {
+  if (App* running = App::instance()) running->WriteRegistry();
+  else tevral::App().WriteRegistry();
 }
 
 SettingsStore& App::settingsStore() { return *store_; }

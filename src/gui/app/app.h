@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/app/settings.h"
+#include "gui/app/settings_io.h"
 
 namespace tevral::platform {
 class QtSettingsStore;
@@ -54,7 +55,9 @@ class App : public QApplication {
   // Lets pending events, timers and redraws run for at most ms milliseconds.
   static void DoEvents(int64_t ms);
 
-  // Settings (the program-wide values live in tevral::App()).
+  // Settings (the program-wide values live in tevral::App()). Reading tells
+  // the user, once a run, why the settings file could not be read; writing
+  // tells why it could not be written.
   void ReadRegistry();
   void WriteRegistry();
   SettingsStore& settingsStore();
@@ -79,6 +82,7 @@ class App : public QApplication {
 
  private:
   std::unique_ptr<platform::QtSettingsStore> store_;
+  bool readProblemTold_ = false;
 };
 
 // The first argument naming an existing file or folder, as an absolute path.

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -135,6 +137,26 @@ void placeOver(QWidget& window, const QWidget* over) {
   if (!over) return;
   const QRect frame = over->frameGeometry();
   window.move(frame.center() - QPoint(window.width() / 2, window.height() / 2));
+  keepOnScreen(window, over);
+}
+
+void keepOnScreen(QWidget& window, const QWidget* caller) {
+  const QScreen* screen = caller ? caller->screen() : window.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // A window not yet on screen has no frame of its own; the window manager
+  // will give it the frame it gave the caller.
+  const QWidget& framed = window.isVisible() || !caller ? window : *caller;
+  const QRect outer = framed.frameGeometry(), inner = framed.geometry();
+  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  const QSize size = window.size().grownBy(margins);
+  const QPoint at = window.pos();
+  // Past the right or bottom edge it moves back; a window larger than the
+  // area keeps its top-left corner, with the title bar, inside.
+  const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width()));
+  const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height()));
+  if (QPoint(x, y) != at) window.move(x, y);
 }
 
 void showWhereItWas(QWidget& window) {

@@ -71,8 +71,14 @@ class ControlWindow {
 // ---- placement ----
 
 // A window's place when it opens from another: centred over that window's
-// frame. Without `over` the window is left where it is.
+// frame, then kept on screen (keepOnScreen). Without `over` the window is
+// left where it is.
 void placeOver(QWidget& window, const QWidget* over);
+
+// Moves the window, frame included, just enough to lie inside the available
+// area of the caller's screen (without a caller, of its own); a window
+// larger than that area keeps its top-left corner inside.
+void keepOnScreen(QWidget& window, const QWidget* caller);
 
 // Shows a window that was hidden where it stood before. A window manager
 // places a window shown again anew unless the program gave its position.

@@ -111,6 +111,7 @@ void dlgFileInfo::placeOverParent() {
   QRect r(QPoint(), size());
   r.moveCenter(parent->geometry().center());
   setGeometry(r);
+  keepOnScreen(*this, parent);
 }
 
 void dlgFileInfo::Event_Open() {

@@ -13,6 +13,7 @@
 #include "core/document/window1_state.h"
 #include "core/dsp/crossfade.h"
 #include "core/playback/play_modes.h"
+#include "gui/app/settings_io.h"
 #include "gui/mainwindow/scroll_scale.h"
 #include "gui/mainwindow/web_address.h"
 #include "gui/mainwindow/window1.h"
@@ -73,7 +74,7 @@ bool Window1::txtWatermarkText_KeyDown(const KeyPress&) { return false; }
 
 void Window1::serialSave_Action() {
   App().strGlobalWatermarkText = Trim(text("txtWatermarkText"));
-  App().WriteRegistry();
+  WriteSettings();
 }
 
 void Window1::normalizebutton_Action() { sendKeyCommand("N"); }

@@ -128,7 +128,7 @@ void Window1::Event_Open() {
   w.isplaying = false;
 
   // 18. to 21. Settings, and the view toggles the close stored.
-  settings.ReadRegistry();
+  ReadSettings();
   if (Control* c = find("btnCTRLSHIFT")) c->setShown(!settings.bolDisableAutoSearchButton);
   watermarkinfosaved = settings.strGlobalWatermarkText;
   if (settings.bolTruncateAtLoopEnd != value("chkTruncateAtEnd")) setValue("chkTruncateAtEnd", settings.bolTruncateAtLoopEnd);

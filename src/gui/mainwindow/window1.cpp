@@ -30,6 +30,7 @@
 #include "core/document/window1_state.h"
 #include "core/dsp/crossfade.h"
 #include "core/filelist/read_both.h"
+#include "gui/app/settings_io.h"
 #include "gui/app/pictures.h"
 #include "gui/app/wait_window.h"
 #include "gui/controls/design_fonts.h"
@@ -768,7 +769,7 @@ void Window1::Event_Close() {
   app.bolCTRLSHIFT = value("btnCTRLSHIFT");
   app.bolXFade = value("BevelButton6");
   app.bolTruncateAtLoopEnd = value("chkTruncateAtEnd");
-  app.WriteRegistry();
+  WriteSettings();
   if (services.quit) services.quit();
   else QCoreApplication::exit(0);
 }

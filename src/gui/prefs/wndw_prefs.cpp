@@ -233,8 +233,7 @@ void wndwPrefs::btnOK_Action() {
   app.intMindestSekundenBeiPlay = buffer > kMinPlaySeconds ? buffer : kMinPlaySeconds;
   app.intLengthLoopPlay = control<Slider>("sldLoopedPlayTime").number();
 
-  if (auto* running = gui::App::instance()) running->WriteRegistry();
-  else app.WriteRegistry();
+  WriteSettings();
 
   if (Control* button = resolveControl("Window1.btnCTRLSHIFT")) button->setShown(!app.bolDisableAutoSearchButton);
   close();

@@ -8,6 +8,7 @@
 
 #include "gui/controls/directory.h"
 #include "qt_app.h"
+#include "eventually.h"
 
 using namespace tevral::gui;
 
@@ -230,7 +231,7 @@ TEST(Timers, OffSingleRepeating) {
   EXPECT_EQ(b.total(), 0) << "an off timer fired";
   single.setMode(TimerMode::Single);
   repeat.setMode(TimerMode::Multiple);
-  QTRY_VERIFY_WITH_TIMEOUT(b.calls["tmrSingle_Action"] >= 1 && b.calls["tmrRepeat_Action"] >= 3, 20000);
+  ASSERT_EVENTUALLY(b.calls["tmrSingle_Action"] >= 1 && b.calls["tmrRepeat_Action"] >= 3, 20000);
   // Once fired, the single shot is off and fires no more.
   EXPECT_EQ(single.mode(), TimerMode::Off);
   EXPECT_FALSE(single.isActive());
@@ -248,7 +249,7 @@ TEST(Timers, RestartingASingleShotPostponesIt) {
   auto& single = b.dir.get<Timer>("tmrSingle");
   single.setPeriod(60000);
   single.setMode(TimerMode::Single);
-  QTRY_VERIFY_WITH_TIMEOUT(single.remainingTime() < 58000, 20000);
+  ASSERT_EVENTUALLY(single.remainingTime() < 58000, 20000);
   const int left = single.remainingTime();
   single.setMode(TimerMode::Off);
   single.setMode(TimerMode::Single);
@@ -257,7 +258,7 @@ TEST(Timers, RestartingASingleShotPostponesIt) {
   EXPECT_EQ(b.calls["tmrSingle_Action"], 0);
   single.setPeriod(20);
   single.setMode(TimerMode::Single);
-  QTRY_COMPARE_WITH_TIMEOUT(b.calls["tmrSingle_Action"], 1, 20000);
+  ASSERT_EVENTUALLY(b.calls["tmrSingle_Action"] == 1, 20000);
 }
 
 }  // namespace

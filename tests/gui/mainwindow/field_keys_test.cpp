@@ -17,6 +17,7 @@
 #include "gui/views/loop_fields.h"
 #include "keyboard.h"
 #include "window_fixture.h"
+#include "eventually.h"
 
 using namespace tevral;
 using namespace tevral::gui;
@@ -198,10 +199,10 @@ TEST_F(FieldKeys, ShiftCThenAPercentageSetsTheCrossfade) {
          QAction* item = w().menuItem("EditSelectBufferC");
          auto* menu = qobject_cast<QMenu*>(item->parent());
          menu->popup(w().mapToGlobal(QPoint(10, 10)));
-         QVERIFY(QTest::qWaitForWindowExposed(menu));
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
          QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(item).center());
          // The closed menu hands the keyboard back to the window.
-         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), w().windowHandle(), 20000);
+         ASSERT_EVENTUALLY(QGuiApplication::focusWindow() == w().windowHandle(), 20000);
        },
        false},
   };

@@ -6,6 +6,7 @@
 #include "core/document/sample_loop.h"
 #include "gui/controls/pump.h"
 #include "window_fixture.h"
+#include "eventually.h"
 
 using namespace tevral;
 using namespace tevral::gui;
@@ -153,7 +154,7 @@ TEST(Events, NothingIsDroppedOrClosedWhileBusy) {
     EXPECT_EQ(t.quits, 0);
   }
   // The close comes once the work has ended.
-  QTRY_COMPARE_WITH_TIMEOUT(t.quits, 1, 20000);
+  ASSERT_EVENTUALLY(t.quits == 1, 20000);
 }
 
 TEST(Events, FolderDropAsksThenClosesAndShowsTheFolder) {

@@ -5,6 +5,7 @@
 
 #include "core/document/close_file.h"
 #include "window_fixture.h"
+#include "eventually.h"
 
 using namespace tevral;
 using namespace tevral::gui;
@@ -36,7 +37,7 @@ void showLoaded(WindowTest& t) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(t.w.get()));
   // Let the resize that showing started settle: its rebuild would blank the
   // view by itself later.
-  QTRY_VERIFY_WITH_TIMEOUT(!t.w->Win1IsResizing, 20000);
+  ASSERT_EVENTUALLY(!t.w->Win1IsResizing, 20000);
   t.w->Event_Resized();
   ASSERT_TRUE(t.w->einlesen(t.write("take.wav", wavBytes(1, 16, 4000))));
   W1().smplloop.loopend(3000);

@@ -11,6 +11,7 @@
 #include "core/app/settings.h"
 #include "platform/settings_store_qt.h"
 #include "window_fixture.h"
+#include "eventually.h"
 
 namespace tevral::test {
 namespace {
@@ -85,7 +86,7 @@ TEST(WindowLayout, ControlsFollowTheEdgesPastTheDesignedMaximum) {
   }
 
   t.w->showMaximized();
-  QTRY_VERIFY_WITH_TIMEOUT(t.w->width() > 1468 + 100, 20000);
+  ASSERT_EVENTUALLY(t.w->width() > 1468 + 100, 20000);
   t.expectControlsOnTheEdges("maximized");
   // The waveform view fills the space the window gained.
   const QWidget* view = t.w->directory().find("Canvas1")->widget();

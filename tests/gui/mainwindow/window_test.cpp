@@ -7,6 +7,7 @@
 #include "gui/app/wait_window.h"
 #include "gui/controls/pump.h"
 #include "window_fixture.h"
+#include "eventually.h"
 
 using namespace tevral;
 using namespace tevral::gui;
@@ -97,12 +98,12 @@ TEST(StatusLine, TimedTextClearsAfterTheLastCountdown) {
   // by what is left of them rather than by the clock.
   timer.setPeriod(60000);
   t.w->TimedStatusZeile("first");
-  QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() < 58000, 20000);
+  ASSERT_EVENTUALLY(timer.remainingTime() < 58000, 20000);
   const int leftOfFirst = timer.remainingTime();
   t.w->TimedStatusZeile("second");
   EXPECT_EQ(editor().text("txtStatusText"), "second");
   EXPECT_GT(timer.remainingTime(), leftOfFirst) << "the second text did not restart the countdown";
-  QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() < 58000, 20000);
+  ASSERT_EVENTUALLY(timer.remainingTime() < 58000, 20000);
   const int leftOfSecond = timer.remainingTime();
   t.w->StatusZeile("plain");  // a plain text does not restart the countdown
   EXPECT_LE(timer.remainingTime(), leftOfSecond);
@@ -110,7 +111,7 @@ TEST(StatusLine, TimedTextClearsAfterTheLastCountdown) {
   // The countdown's end clears whatever text shows.
   timer.setPeriod(20);
   timer.setMode(TimerMode::Single);
-  QTRY_COMPARE_WITH_TIMEOUT(editor().text("txtStatusText"), std::string(), 20000);
+  ASSERT_EVENTUALLY(editor().text("txtStatusText").empty(), 20000);
   EXPECT_EQ(timer.mode(), TimerMode::Off);
 }
 

@@ -29,6 +29,7 @@
 #include "gui/views/seam_zoom.h"
 #include "qt_app.h"
 #include "wav_fixture.h"
+#include "eventually.h"
 
 namespace {
 
@@ -515,11 +516,11 @@ TEST_F(WindowZoom, ZoomCanvasPaintsOnceForOneRequest) {
   QWidget* canvas = w->directory().find("disp_LoopInZoom")->widget();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  QTRY_VERIFY_WITH_TIMEOUT(!w->Win1IsResizing, 20000);  // the rebuild after showing has painted
+  ASSERT_EVENTUALLY(!w->Win1IsResizing, 20000);  // the rebuild after showing has painted
   QCoreApplication::processEvents();
   canvas->installEventFilter(&counter);
   canvas->update();
-  QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 1, 20000);
+  ASSERT_EVENTUALLY(counter.paints >= 1, 20000);
   // Whatever that paint asked for comes now, not later.
   QCoreApplication::processEvents();
   canvas->removeEventFilter(&counter);

@@ -1,5 +1,7 @@
-// The main window's tests run on one screen larger than the window's designed
-// maximum of 1468 x 914, so that growing past it can be tested. Qt's
+// The main window's tests, and those of the windows opened over it, run on
+// one 1600 x 1000 screen: larger than the main window's designed maximum of
+// 1468 x 914, so that growing past it can be tested, and the size on which
+// a window docked or opened near its edge must stay reachable. Qt's
 // offscreen platform takes its screens from a file named in the platform
 // argument; it must be in place before the first application object.
 #include <cstdlib>
