@@ -160,6 +160,31 @@ TEST_F(QtStoreTest, SpecialItemAtTheLockPathIsLeftAlone) {
   }
 }
 
+// With only the lock path in the way the file is still read; once that item
+// is gone, a write puts the run's values in, with those read at start.
+TEST_F(QtStoreTest, UnderALockInTheWayTheFileIsReadAndWrittenOnceTheLockIsGone) {
+  const QString ini = dir.filePath("Tevral WAV.ini");
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\nc4is60rol=0\nwatermarktext=\"a, b WATERMARK\"\n");
+  }
+  ASSERT_TRUE(QDir().mkdir(ini + ".lock"));
+  auto store = std::make_unique<QtSettingsStore>(ini);
+  EXPECT_TRUE(store->readProblem().empty());
+  EXPECT_EQ(store->get("c4is60rol"), "0");
+  EXPECT_EQ(store->get("watermarktext"), "a, b WATERMARK");
+  store->set("xfade", "1");
+  EXPECT_FALSE(store->sync());
+  ASSERT_TRUE(QDir().rmdir(ini + ".lock"));
+  EXPECT_TRUE(store->sync());
+  store.reset();
+  QtSettingsStore again(ini);
+  EXPECT_EQ(again.get("c4is60rol"), "0");
+  EXPECT_EQ(again.get("xfade"), "1");
+  EXPECT_EQ(again.get("watermarktext"), "a, b WATERMARK");
+}
+
 // The program's own file is where QSettings keeps it for the organisation
 // and program, so settings of earlier runs are found.
 TEST_F(QtStoreTest, DefaultFileIsTheUsersConfigFile) {
