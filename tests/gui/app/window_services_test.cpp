@@ -44,10 +44,9 @@ TEST(WindowServices, EveryMenuItemOfAnotherWindowReachesIt) {
   tevral::ResetWindow1ForTests();
 }
 
-// Ctrl+Alt+R opens the batch window centred over the main window, and
-// Escape closes it; after each trip the main window stands where it stood,
-// with its position the program's, so a window manager does not place it anew.
-TEST(WindowServices, TheBatchWindowOpensOverTheMainWindowAndLeavesItInPlace) {
+// The program's main window with its services and no batch window open; its
+// questions are answered with Cancel.
+Window1& mainWindowWithServices() {
   tevral::ResetWindow1ForTests();
   wavedit::ResetModuleForTests();
   Window1& w = MainWindow();
@@ -57,6 +56,14 @@ TEST(WindowServices, TheBatchWindowOpensOverTheMainWindowAndLeavesItInPlace) {
     open->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  return w;
+}
+
+// Ctrl+Alt+R opens the batch window centred over the main window, and
+// Escape closes it; after each trip the main window stands where it stood,
+// with its position the program's, so a window manager does not place it anew.
+TEST(WindowServices, TheBatchWindowOpensOverTheMainWindowAndLeavesItInPlace) {
+  Window1& w = mainWindowWithServices();
   w.show();
   w.move(433, 120);
   // Where a window manager put it: a position that is not the program's.
@@ -88,19 +95,11 @@ TEST(WindowServices, TheBatchWindowOpensOverTheMainWindowAndLeavesItInPlace) {
 }
 
 // The file list docked at the bottom of the screen: the batch window opened
-// from it with its "Rename / Root key" button, and the Sample CD window opened from that with
-// Configure, are centred as far as the screen lets them and lie wholly on it,
-// OK and Cancel within reach.
+// from it with its "Rename / Root key" button, and the Sample CD window
+// opened from that with Configure, are centred as far as the screen lets
+// them and lie wholly on it, OK and Cancel within reach.
 TEST(WindowServices, WindowsOpenedFromTheDockedFileListStayOnTheScreen) {
-  tevral::ResetWindow1ForTests();
-  wavedit::ResetModuleForTests();
-  Window1& w = MainWindow();
-  w.questionHandler = [](const tevral::Question&) { return tevral::Answer::Cancel; };
-  InstallWindowServices(w);
-  if (auto* open = dlgNewVennor::Existing()) {
-    open->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  Window1& w = mainWindowWithServices();
   w.resize(734, 457);
   w.move(433, 120);
   w.show();
