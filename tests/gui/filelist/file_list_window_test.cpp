@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -681,6 +682,26 @@ TEST(HeaderListingWindow, OpensCentredOnTheWindowItWasAskedFromWithAVerticalScro
   ASSERT_NE(layout, nullptr);
   layout->ensureBlockLayout(wide);
   EXPECT_GT(wide.layout()->lineCount(), 1);
+  w->close();
+}
+
+// Asked from a list low on the screen, the listing lies wholly on it.
+TEST(HeaderListingWindow, OpensOnTheScreenFromAListNearItsBottom) {
+  ListTest t;
+  t.write("low.wav", wavBytes(1, 16, 100));
+  t.show(t.folder());
+  t.list->show();
+  const QRect area = t.list->screen()->availableGeometry();
+  t.list->setGeometry(60, area.bottom() - 180, 420, 160);
+  t.list->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
+  t.select("low.wav");
+  t.key(Qt::Key_I);
+  dlgFileInfo* w = dlgFileInfo::current();
+  ASSERT_NE(w, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().bottom() << " below " << area.bottom();
+  EXPECT_LE(std::abs(w->geometry().center().x() - t.list->geometry().center().x()), 2);
   w->close();
 }
 
