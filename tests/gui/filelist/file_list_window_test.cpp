@@ -651,21 +651,31 @@ TEST(HeaderListingWindow, AListedFileDeletedBeforeIShowsTheEmptyListing) {
   w->close();
 }
 
+// The listing of the list's file `name`, asked for with I while the list
+// stands at `at`; nullptr when none opened.
+dlgFileInfo* listingFromListAt(ListTest& t, const char* name, const QRect& at) {
+  t.show(t.folder());
+  t.list->show();
+  t.list->setGeometry(at);
+  t.list->activateWindow();
+  if (!QTest::qWaitForWindowActive(t.list)) {
+    ADD_FAILURE() << "the list did not become active";
+    return nullptr;
+  }
+  t.select(name);
+  t.key(Qt::Key_I);
+  dlgFileInfo* w = dlgFileInfo::current();
+  if (w) QCoreApplication::processEvents();
+  return w;
+}
+
 TEST(HeaderListingWindow, OpensCentredOnTheWindowItWasAskedFromWithAVerticalScrollBarOnly) {
   ListTest t;
   // A line far wider than the window: an INFO comment without blanks.
   const QByteArray text(600, 'x');
   t.write("wide.wav", wavBytes(1, 16, 100, 44100, commentChunk(text)));
-  t.show(t.folder());
-  t.list->show();
-  t.list->setGeometry(60, 90, 420, 520);
-  t.list->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
-  t.select("wide.wav");
-  t.key(Qt::Key_I);
-  dlgFileInfo* w = dlgFileInfo::current();
+  dlgFileInfo* w = listingFromListAt(t, "wide.wav", QRect(60, 90, 420, 520));
   ASSERT_NE(w, nullptr);
-  QCoreApplication::processEvents();
   const QPoint off = w->geometry().center() - t.list->geometry().center();
   EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
   EXPECT_EQ(w->size(), QSize(327, 442));
@@ -689,17 +699,9 @@ TEST(HeaderListingWindow, OpensCentredOnTheWindowItWasAskedFromWithAVerticalScro
 TEST(HeaderListingWindow, OpensOnTheScreenFromAListNearItsBottom) {
   ListTest t;
   t.write("low.wav", wavBytes(1, 16, 100));
-  t.show(t.folder());
-  t.list->show();
   const QRect area = t.list->screen()->availableGeometry();
-  t.list->setGeometry(60, area.bottom() - 180, 420, 160);
-  t.list->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
-  t.select("low.wav");
-  t.key(Qt::Key_I);
-  dlgFileInfo* w = dlgFileInfo::current();
+  dlgFileInfo* w = listingFromListAt(t, "low.wav", QRect(60, area.bottom() - 180, 420, 160));
   ASSERT_NE(w, nullptr);
-  QCoreApplication::processEvents();
   EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().bottom() << " below " << area.bottom();
   EXPECT_LE(std::abs(w->geometry().center().x() - t.list->geometry().center().x()), 2);
   w->close();
