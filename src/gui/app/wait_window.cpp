@@ -46,6 +46,8 @@ wndwPleaseWait* wndwPleaseWait::instance() {
   if (!s.open) {
     auto* w = new wndwPleaseWait(QApplication::activeWindow());
     s.open = w;
+    // The window shows; the keyboard stays with the window the user types in.
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
   }
   return s.open;
@@ -143,6 +145,11 @@ void wndwPleaseWait::showWait(bool withCancel) {
   wndwPleaseWait* w = instance();
   w->show();
   w->raise();
+  // Escape is Cancel's key, so a wait that offers Cancel takes the keyboard.
+  // Without it the user's keys wait in order for the windows they were typed
+  // in: a held key goes on with the work once it ends, none is refused.
+  if (withCancel) w->activateWindow();
+  holdUserInput(!withCancel);
   setCancelFlagValue(false);
   w->cancel_->setEnabled(withCancel);
   w->cancel_->setVisible(withCancel);
@@ -153,6 +160,7 @@ void wndwPleaseWait::showWait(bool withCancel) {
 void wndwPleaseWait::closeWait() {
   // The window leaves the state before it closes: closing can run events,
   // and a wait asked for meanwhile gets a window of its own.
+  holdUserInput(false);
   QPointer<wndwPleaseWait> w = std::exchange(state().open, nullptr);
   if (!w) w = new wndwPleaseWait(QApplication::activeWindow());
   w->closingByProgram_ = true;

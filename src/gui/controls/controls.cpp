@@ -1,13 +1,16 @@
 #include "gui/controls/controls.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace tevral::gui {
 
@@ -316,10 +319,45 @@ void Canvas::keyPressEvent(QKeyEvent* e) {
 
 // ---- Text -------------------------------------------------------------------
 
+void editText(QWidget& field, std::string_view command) {
+  auto* line = qobject_cast<QLineEdit*>(&field);
+  auto* area = qobject_cast<QPlainTextEdit*>(&field);
+  if (!line && !area) return;
+  // A text the user may not change can still be selected and copied.
+  const bool readOnly = line ? line->isReadOnly() : area->isReadOnly();
+  if (readOnly && command != "copy" && command != "selectAll") return;
+  // Delete is no slot of the fields: it removes the selection, or the
+  // character after the cursor.
+  if (command == "del") {
+    if (line) {
+      line->del();
+    } else {
+      QTextCursor c = area->textCursor();
+      if (!c.hasSelection()) c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+      c.removeSelectedText();
+    }
+    return;
+  }
+  QMetaObject::invokeMethod(&field, std::string(command).c_str());
+}
+
+namespace {
+struct Depth {
+  explicit Depth(int& d) : d_(d) { ++d_; }
+  ~Depth() { --d_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+  int& d_;
+};
+}  // namespace
+
 TextField::TextField(QWidget* parent) : QLineEdit(parent) {
-  // textEdited: only the user's typing is a TextChange.
+  // textEdited: only the user's typing is a TextChange. A paste or an undo
+  // chosen from a menu is an edit of the user's too: what its handler
+  // writes back answers it, as for a typed key.
   connect(this, &QLineEdit::textEdited, this, [this] {
     typed_ = true;
+    Depth own(handlingKey_);
     fire("TextChange");
   });
 }
@@ -345,8 +383,18 @@ void TextField::setText(std::string_view t) {
   const bool allSelected = !shown.isEmpty() && selectionStart() == 0 && selectionLength() == shown.size();
   const int cursor = cursorPosition();
   QLineEdit::setText(text);
-  if (allSelected) selectAll();
-  else setCursorPosition(std::min(cursor, int(text.size())));
+  if (allSelected) {
+    selectAll();
+  } else if (handlingKey_ > 0) {
+    // The field's answer to the user's own edit (a number refilled, a
+    // leading blank dropped) changes what stands before the cursor: what
+    // stood after it stays after it, so the next key lands where the user
+    // is typing.
+    const int after = int(shown.size()) - cursor;
+    setCursorPosition(std::clamp(int(text.size()) - after, 0, int(text.size())));
+  } else {
+    setCursorPosition(std::min(cursor, int(text.size())));
+  }
 }
 
 void TextField::clearForTyping() {
@@ -354,16 +402,6 @@ void TextField::clearForTyping() {
   QLineEdit::setText(QString());
   typed_ = true;
 }
-
-namespace {
-struct Depth {
-  explicit Depth(int& d) : d_(d) { ++d_; }
-  ~Depth() { --d_; }
-  Depth(const Depth&) = delete;
-  Depth& operator=(const Depth&) = delete;
-  int& d_;
-};
-}  // namespace
 
 bool TextField::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress && !tabMovesFocus_) {
@@ -387,16 +425,33 @@ void TextField::keyPressEvent(QKeyEvent* e) {
   // the committed value.
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) typed_ = false;
   Depth own(handlingKey_);
+  // The Edit menu's keys are the menu's before any key filter of the field:
+  // a field that takes digits only still selects, cuts, copies, pastes and
+  // undoes.
+  if (const std::string_view command = textEditCommandOf(*e); !command.empty()) {
+    editText(*this, command);
+    e->accept();
+    return;
+  }
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;
   }
-  QLineEdit::keyPressEvent(e);
+  if (typesWithCommandModifier(*e)) e->ignore();
+  else QLineEdit::keyPressEvent(e);
   if (keepsUnusedKeys_) e->accept();
 }
 
 void TextField::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  // A menu opened over the field (its own, or one of the menu bar's) takes
+  // the keyboard only until it closes; the window keeps the field as its
+  // focus and hands the keys back to it. The user has not left the field.
+  if (e->reason() == Qt::PopupFocusReason && window()->focusWidget() == this) {
+    awayForMenu_ = true;
+    return;
+  }
+  awayForMenu_ = false;
   typed_ = false;
   fire("LostFocus");
   if (waiting_) {
@@ -408,6 +463,8 @@ void TextField::focusOutEvent(QFocusEvent* e) {
 
 void TextField::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
+  // Back from a menu: the field never lost the focus.
+  if (std::exchange(awayForMenu_, false)) return;
   fire("GotFocus");
 }
 
@@ -459,11 +516,17 @@ std::string TextArea::text() const {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
+  if (const std::string_view command = textEditCommandOf(*e); !command.empty()) {
+    editText(*this, command);
+    e->accept();
+    return;
+  }
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;
   }
-  QPlainTextEdit::keyPressEvent(e);
+  if (typesWithCommandModifier(*e)) e->ignore();
+  else QPlainTextEdit::keyPressEvent(e);
   if (keepsUnusedKeys_) e->accept();
 }
 

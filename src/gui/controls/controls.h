@@ -196,6 +196,11 @@ class Canvas final : public QWidget, public Control {
   bool dragging_ = false;
 };
 
+// One of the Edit menu's text commands ("undo", "cut", "copy", "paste",
+// "del", "selectAll") on a line or text field; a read-only text only
+// selects and copies.
+void editText(QWidget& field, std::string_view command);
+
 class TextField final : public QLineEdit, public Control {
  public:
   explicit TextField(QWidget* parent = nullptr);
@@ -215,7 +220,11 @@ class TextField final : public QLineEdit, public Control {
   // came first. What the field's own key handling writes goes in at once.
   // Any other write into the focused field leaves what the user placed
   // there: the same text changes nothing, and a new text keeps a whole-text
-  // selection whole and the cursor where it was.
+  // selection whole and the cursor where it was; a write that answers the
+  // user's own edit keeps the text after the cursor after it.
+  // A menu opened over the field is no leaving it.
+  // Ctrl+Z, X, C, V and A are the Edit menu's, before KeyDown; no key with
+  // Control or Alt held types its character.
   void setText(std::string_view t) override;
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.
@@ -239,6 +248,7 @@ class TextField final : public QLineEdit, public Control {
  private:
   bool keepsUnusedKeys_ = false;
   bool tabMovesFocus_ = false;
+  bool awayForMenu_ = false;  // a menu over the field has the keyboard
   bool typed_ = false;        // the text is the user's, not yet committed
   int handlingKey_ = 0;       // depth of the field's own key handling
   std::optional<QString> waiting_;  // the latest write held back while typed_

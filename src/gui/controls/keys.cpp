@@ -41,6 +41,24 @@ KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text) 
 
 KeyPress keyPressOf(const QKeyEvent& e) { return keyPressOf(e.key(), e.modifiers(), e.text()); }
 
+std::string_view textEditCommandOf(const QKeyEvent& e) {
+  const KeyPress k = modifiersOf(e.modifiers());
+  if (!k.ctrl || k.alt || k.shift) return {};
+  switch (e.key()) {
+    case Qt::Key_Z: return "undo";
+    case Qt::Key_X: return "cut";
+    case Qt::Key_C: return "copy";
+    case Qt::Key_V: return "paste";
+    case Qt::Key_A: return "selectAll";
+    default: return {};
+  }
+}
+
+bool typesWithCommandModifier(const QKeyEvent& e) {
+  const KeyPress k = modifiersOf(e.modifiers());
+  return (k.ctrl || k.alt) && !e.text().isEmpty() && e.text().at(0).isPrint();
+}
+
 namespace {
 // Widgets live on the GUI thread only; so do the scopes.
 const EventModifiersScope* innermost = nullptr;

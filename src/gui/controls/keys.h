@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QString>
+#include <string_view>
 
 namespace tevral::gui {
 
@@ -23,6 +24,14 @@ KeyPress modifiersOf(Qt::KeyboardModifiers mods);
 // Delete 127. Other keys give an empty text.
 KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 KeyPress keyPressOf(const QKeyEvent& e);
+
+// The Edit menu's text command a key names: Ctrl+Z "undo", Ctrl+X "cut",
+// Ctrl+C "copy", Ctrl+V "paste", Ctrl+A "selectAll"; "" for any other key.
+std::string_view textEditCommandOf(const QKeyEvent& e);
+
+// A key with Control or Alt held that carries a printable character: a
+// command for a menu or a window, never a character to type.
+bool typesWithCommandModifier(const QKeyEvent& e);
 
 // The modifiers of the user's key, click or menu choice that the running code
 // answers. A busy machine delivers an event late, and a long command pumps

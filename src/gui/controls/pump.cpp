@@ -8,14 +8,18 @@
 namespace tevral::gui {
 namespace {
 int busyDepth = 0;
+bool inputHeld = false;
 }
+
+void holdUserInput(bool on) { inputHeld = on; }
 
 void DoEvents(int ms) {
   QElapsedTimer t;
   t.start();
+  const auto flags = inputHeld ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
   do {
     int left = ms - int(t.elapsed());
-    QCoreApplication::processEvents(QEventLoop::AllEvents, left > 0 ? left : 0);
+    QCoreApplication::processEvents(flags, left > 0 ? left : 0);
     if (t.elapsed() < ms) QThread::msleep(1);
   } while (t.elapsed() < ms);
 }

@@ -10,6 +10,11 @@ namespace tevral::gui {
 // repaints, timers and a Cancel press get through.
 void DoEvents(int ms);
 
+// While on, DoEvents leaves the user's keys and clicks queued, in the order
+// they were made, for the windows they were aimed at once the work ends:
+// for work that offers no Cancel, where a command would only be refused.
+void holdUserInput(bool on);
+
 // True while a long operation that pumps events is running.
 bool busy();
 

@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "core/document/save_commands.h"
 #include "core/document/wavedit.h"
 #include "core/update/version_file.h"
+#include "gui/controls/menu_keys.h"
 #include "gui/controls/pump.h"
 #include "gui/app/app.h"
 #include "gui/mainwindow/window1.h"
@@ -157,22 +157,6 @@ class NoLoneAltStyle final : public QProxyStyle {
 
 bool isTextField(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w); }
 
-// One text-editing command on a field. Delete is no slot of the fields: it
-// removes the selection, or the character after the cursor.
-void editText(QWidget& field, const std::string& command) {
-  if (command != "del") {
-    QMetaObject::invokeMethod(&field, command.c_str());
-    return;
-  }
-  if (auto* line = qobject_cast<QLineEdit*>(&field)) {
-    if (!line->isReadOnly()) line->del();
-  } else if (auto* area = qobject_cast<QPlainTextEdit*>(&field); area && !area->isReadOnly()) {
-    QTextCursor c = area->textCursor();
-    if (!c.hasSelection()) c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-  }
-}
-
 // Where the keyboard goes while the user works a menu: the bar or an open
 // menu. Focus that moves there leaves the field it came from in charge.
 bool isMenuFocus(const QWidget* w) {
@@ -232,8 +216,6 @@ void Window1::createMenus() {
       a->setObjectName(qs(row.name));
       if (row.caption == "-") continue;
       a->setShortcut(menuShortcut(row.shortcut));
-      // Without Alt/Ctrl/Shift fallbacks a shortcut of the bar is bound to this window.
-      a->setShortcutContext(Qt::WindowShortcut);
       addAction(a);
       switch (row.route) {
         case Route::Key:
@@ -261,6 +243,7 @@ void Window1::createMenus() {
       }
     }
   }
+  serveMenuBarInEveryWindow(*menuBar_);
   // The content area keeps its size below the filled bar.
   if (main) resize(width(), height() + menuBar_->sizeHint().height() - emptyBar);
   // The text-editing items serve that field and stand aside otherwise, so
