@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -603,6 +604,126 @@ TEST_F(BatchWindow, TabLeavesTheCountFields) {
     reached = now == &c<PushButton>("btn_Action") || now == &c<PushButton>("btn_Cancel");
   }
   EXPECT_TRUE(reached);
+}
+
+// A number field emptied with BackSpace is refilled with "0", and a whole
+// value selected with Ctrl+A is replaced: either way the digits typed next
+// are the number the field shows and the run uses, never a digit added to
+// the refill or to the old value.
+TEST_F(BatchWindow, DigitsTypedIntoAnEmptiedOrSelectedCountFieldAreTheNumber) {
+  folder.write("a.wav", plainWav(1));
+  dlgNewVennor& w = openActive();
+  struct Case {
+    const char* field;
+    bool selectAll;  // Ctrl+A; otherwise BackSpace until the field is empty
+    QString typed;
+    int64_t batch::Options::*used;
+  };
+  const Case cases[] = {
+      {"edfldAutoStart", false, "40", &batch::Options::intRKAutonumberStart},
+      {"edfldAutoStart", true, "40", &batch::Options::intRKAutonumberStart},
+      {"edfldAutoIncrement", false, "2", &batch::Options::intRKAutonumberIncrementSteps},
+      {"edfldAutoIncrement", true, "2", &batch::Options::intRKAutonumberIncrementSteps},
+      {"txtCropNCharsLeft", false, "2", &batch::Options::intCropNCharsLeft},
+      {"txtCropNCharsLeft", true, "2", &batch::Options::intCropNCharsLeft},
+      {"txtCropNCharsRight", false, "12", &batch::Options::intCropNCharsRight},
+      {"txtCropNCharsRight", true, "12", &batch::Options::intCropNCharsRight},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.field) + (k.selectAll ? " Ctrl+A " : " emptied ") + k.typed.toStdString());
+    auto& f = c<TextField>(k.field);
+    QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(f.width() - 4, f.height() / 2));
+    ASSERT_TRUE(f.hasFocus());
+    if (k.selectAll) {
+      Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+      ASSERT_EQ(f.selectedText(), f.QLineEdit::text());
+    } else {
+      for (qsizetype n = f.QLineEdit::text().size(); n > 0; --n) Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+      ASSERT_EQ(f.text(), "0");
+    }
+    Keyboard::type(k.typed);
+    EXPECT_EQ(f.QLineEdit::text(), k.typed);
+    EXPECT_EQ(w.buffer.*k.used, k.typed.toLongLong());
+  }
+}
+
+// The step typed into the emptied field is the step between the root keys
+// written into the files.
+TEST_F(BatchWindow, AStepTypedIntoAnEmptiedFieldIsTheStepInTheFiles) {
+  for (bool selectAll : {false, true}) {
+    SCOPED_TRACE(selectAll ? "Ctrl+A" : "BackSpace");
+    FixtureFolder files;
+    files.write("Horn_1.wav", loopedWav(60, 1));
+    files.write("Horn_2.wav", loopedWav(60, 2));
+    ShowBatchWindow(files.dir());
+    dlgNewVennor& w = dlgNewVennor::Get();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    click(c<RadioButton>("btn_Autonumber"));
+    auto& step = c<TextField>("edfldAutoIncrement");
+    ASSERT_EQ(step.text(), "4");
+    QTest::mouseClick(&step, Qt::LeftButton, {}, QPoint(step.width() - 4, step.height() / 2));
+    if (selectAll) Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    else Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+    Keyboard::type("2");
+    click(c<PushButton>("btn_Action"));
+    const auto after = files.contents();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(unityNoteOf(after.at("Horn_1.wav")), 36);
+    EXPECT_EQ(unityNoteOf(after.at("Horn_2.wav")), 38);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(dlgNewVennor::Existing(), nullptr);
+  }
+}
+
+// A leading blank typed into "Insert before file name" is dropped as the
+// list is rebuilt; the cursor stays before the text that followed it, so
+// the next letter goes where the user is typing.
+TEST_F(BatchWindow, TheInsertFieldKeepsTheCursorWhereTheUserTypes) {
+  folder.write("a.wav", plainWav(1));
+  openActive();
+  auto& insert = c<TextField>("txtInsertBeforeFileName");
+  QTest::mouseClick(&insert, Qt::LeftButton, {}, QPoint(insert.width() - 4, insert.height() / 2));
+  Keyboard::type("ab");
+  Keyboard::stroke(Qt::Key_Home);
+  Keyboard::type(" ");
+  EXPECT_EQ(insert.QLineEdit::text(), "ab");
+  EXPECT_EQ(insert.cursorPosition(), 0);
+  Keyboard::type("c");
+  EXPECT_EQ(insert.QLineEdit::text(), "cab");
+  EXPECT_EQ(rows("listBoxNewFiles")[0].first, "caba.wav");
+}
+
+// Ctrl+V pastes into a count field as into any other: the field takes the
+// number of the pasted text, as it takes typed digits; Ctrl+Z undoes it.
+TEST_F(BatchWindow, PasteAndUndoReachTheCountFields) {
+  folder.write("a.wav", plainWav(1));
+  dlgNewVennor& w = openActive();
+  auto& crop = c<TextField>("txtCropNCharsLeft");
+  QGuiApplication::clipboard()->setText("3");
+  QTest::mouseClick(&crop, Qt::LeftButton, {}, QPoint(crop.width() - 4, crop.height() / 2));
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  EXPECT_EQ(crop.QLineEdit::text(), "3");
+  EXPECT_EQ(w.buffer.intCropNCharsLeft, 3);
+  QGuiApplication::clipboard()->setText("x");
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  Keyboard::stroke(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "3");
+  Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+  EXPECT_EQ(crop.QLineEdit::text(), "0");
+  EXPECT_EQ(w.buffer.intCropNCharsLeft, 0);
+  Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  // Alt or Control with a letter types nothing.
+  Keyboard::stroke(Qt::Key_End);
+  Keyboard::stroke(Qt::Key_E, Qt::AltModifier, "e");
+  Keyboard::stroke(Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier, "+");
+  EXPECT_EQ(crop.QLineEdit::text(), "3");
+  auto& replace = c<TextField>("txtReplaceThis");
+  QTest::mouseClick(&replace, Qt::LeftButton, {}, QPoint(replace.width() - 4, replace.height() / 2));
+  Keyboard::stroke(Qt::Key_F, Qt::AltModifier, "f");
+  Keyboard::stroke(Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier, "-");
+  EXPECT_EQ(replace.QLineEdit::text(), "");
 }
 
 // A step whose temp file cannot be removed names it in the report. The file

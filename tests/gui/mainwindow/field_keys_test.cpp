@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <functional>
 
@@ -353,6 +354,73 @@ TEST_F(FieldKeys, ANewValueShowsInAnUntouchedFocusedField) {
   redraw();
   EXPECT_EQ(f.QLineEdit::text(), "5");
   EXPECT_EQ(f.cursorPosition(), 1);
+}
+
+// A person types part of a value, glances at a menu over the field (its
+// context menu, or one of the menu bar's by Alt+E or a click), closes it and
+// types on; the play cursor redraws the fields all the while. While a menu
+// is open the toolkit tells the field that the popup took the keyboard, and
+// gives it back when the menu closes; the field stays the window's focus.
+// That is no leaving the field: what was typed stays, and Return commits the
+// whole of it.
+TEST_F(FieldKeys, AMenuOpenedOverTheFieldKeepsWhatWasTyped) {
+  struct Case {
+    const char* field;
+    QString before, after;  // typed before and after the menu
+  };
+  const Case cases[] = {
+      {"edtSmplStart", "30", "00"},
+      {"edtSmplEnd", "95", "00"},
+      {"edtCutPostion", "15", "00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    activate();
+    W1().smplloop.cutposition(0);
+    W1().smplloop.loopstart(2000);
+    W1().smplloop.loopend(12000);
+    redraw();
+    TextField& f = field(c.field);
+    clickInto(c.field);
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    typeWithRedraws(c.before);
+    QFocusEvent menuOpens(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&f, &menuOpens);
+    redraw();
+    EXPECT_EQ(f.QLineEdit::text(), c.before);
+    QFocusEvent menuCloses(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(&f, &menuCloses);
+    redraw();
+    typeWithRedraws(c.after + "\r");
+    EXPECT_EQ(f.QLineEdit::text(), c.before + c.after);
+    w().setFocus();
+    redraw();
+    EXPECT_EQ(f.QLineEdit::text(), c.before + c.after);
+  }
+  EXPECT_EQ(W1().smplloop.cutposition(), 1500);
+  EXPECT_TRUE(sent.empty());
+}
+
+// The Edit menu chosen by its keys while the user types acts on the field:
+// Select All, then the new value replaces the old one.
+TEST_F(FieldKeys, TheEditMenusSelectAllActsOnTheFieldBeingTyped) {
+  redraw();
+  TextField& f = field("edtSmplStart");
+  clickInto("edtSmplStart");
+  typeWithRedraws("7");
+  Keyboard::stroke(Qt::Key_E, Qt::AltModifier, "e");
+  ASSERT_EVENTUALLY(QApplication::activePopupWidget() != nullptr, 5000);
+  redraw();
+  Keyboard::stroke(Qt::Key_A, {}, "a");
+  ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr, 5000);
+  // Where no desktop keeps the window active under a menu, it is handed back.
+  activate();
+  ASSERT_EQ(QApplication::focusWidget(), &f);
+  ASSERT_EQ(f.selectedText(), f.QLineEdit::text());
+  typeWithRedraws("3000");
+  EXPECT_EQ(f.QLineEdit::text(), "3000");
+  typeWithRedraws("\r");
+  EXPECT_EQ(W1().smplloop.loopstart(), 3000);
 }
 
 // Tab in a text field is the field's key filter's: it flips the tools button
