@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include "eventually.h"
 #include "fake_editor.h"
 #include "fifo_release.h"
 
@@ -302,6 +303,22 @@ TEST_F(WaitWindowTest, FrameAndControls) {
   EXPECT_EQ(text->font().pixelSize(), 12);
   EXPECT_LE(QFontMetrics(text->font()).horizontalAdvance(text->text()), text->contentsRect().width());
   EXPECT_LE(QFontMetrics(text->font()).height(), text->contentsRect().height());
+}
+
+// A wait without Cancel shows over the window the user types in and leaves
+// it the keyboard: keys typed meanwhile are for that window. (The offscreen
+// platform activates every window it shows; a desktop honours the request.)
+// A wait that offers Cancel takes the keyboard, for Escape.
+TEST_F(WaitWindowTest, OnlyAWaitWithCancelTakesTheKeyboard) {
+  wndwPleaseWait::showWait(false);
+  EXPECT_TRUE(wndwPleaseWait::instance()->testAttribute(Qt::WA_ShowWithoutActivating));
+  wndwPleaseWait::closeWait();
+  QWidget typing;
+  typing.show();
+  typing.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
+  wndwPleaseWait::showWait(true);
+  ASSERT_EVENTUALLY(QApplication::activeWindow() == wndwPleaseWait::instance(), 5000);
 }
 
 TEST_F(WaitWindowTest, WithoutCancelEscapeDoesNothing) {

@@ -154,6 +154,41 @@ TEST_F(SampleCdWindow, TypingCountsKeysAndKeepsOneLine) {
   EXPECT_EQ(w.control<ProgressBar>("ProgressBar1").Maximum(), 12);
 }
 
+// Alt with a letter, and Control and Alt with a sign, are commands for a
+// menu: they never go into the key list as characters, so the counter
+// stays. The Edit menu's keys act on the text.
+TEST_F(SampleCdWindow, CommandKeysTypeNothingAndEditKeysEdit) {
+  dlgSampleCD& w = window();
+  w.SetMaxFiles(3);
+  w.PruefeBeschrifte();
+  QWidget* keys = edit(w);
+  QTest::keyClicks(keys, "60");
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* typed;
+  } commands[] = {{Qt::Key_F, Qt::AltModifier, "f"},
+                  {Qt::Key_E, Qt::AltModifier, "e"},
+                  {Qt::Key_V, Qt::AltModifier, "v"},
+                  {Qt::Key_T, Qt::AltModifier, "t"},
+                  {Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier, "+"},
+                  {Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier, "-"}};
+  for (const auto& c : commands) {
+    QKeyEvent press(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.typed));
+    QApplication::sendEvent(keys, &press);
+  }
+  EXPECT_EQ(w.keyText(), "60");
+  EXPECT_EQ(text(w, "txtCounting"), "(1 / 3)");
+  QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(keys, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(w.keyText(), "");
+  QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(w.keyText(), "6060");
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w.keyText(), "60");
+}
+
 TEST_F(SampleCdWindow, ConvertButtonsFollowTheConvention) {
   dlgSampleCD& w = window();
   w.setKeyText(" c3 Eb4  xyz 200 ");

@@ -24,6 +24,7 @@
 #include "gui/batch/dlg_new_vennor.h"
 #include "gui/filelist/file_list_window.h"
 #include "gui/filelist/header_listing_window.h"
+#include "gui/update/wndw_update_me.h"
 #include "keyboard.h"
 
 using namespace tevral;
@@ -312,6 +313,99 @@ TEST(FileListWindow, ModifiedKeysActOnTheListAndAModifierAloneStaysThere) {
     EXPECT_EQ(QApplication::activeWindow(), t.list);
   }
   EXPECT_EQ(commands, 0);
+}
+
+// The menu bar's shortcuts pressed in the program's other windows that are
+// not modal: each runs its item exactly as from the main window, whatever
+// has the focus there, a list row selected or not.
+TEST(MenuShortcutsElsewhere, RunTheirItemsFromEveryWindowThatIsNotModal) {
+  enum class Where { ListRow, ListNoRow, EmptyList, HeaderListing, UpdateWindow };
+  const std::pair<Where, const char*> windows[] = {{Where::ListRow, "list, a row selected"},
+                                                   {Where::ListNoRow, "list, no row selected"},
+                                                   {Where::EmptyList, "list of an empty folder"},
+                                                   {Where::HeaderListing, "header listing"},
+                                                   {Where::UpdateWindow, "update window"}};
+  struct Shortcut {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    std::vector<std::string> commands;  // what the dispatcher runs
+  };
+  const Shortcut shortcuts[] = {
+      {"Ctrl+Alt+Plus", Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier, "+", {"+"}},
+      {"Ctrl+Shift+1", Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, "!", {"CTRL1"}},
+      {"Ctrl+Shift+S", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "S", {"S"}},
+      {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, "\x0f", {"CTRLO"}},
+      {"Ctrl+Alt+R", Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, "r", {}},
+      {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, "\x11", {}},
+  };
+  for (const auto& [where, name] : windows) {
+    for (const Shortcut& k : shortcuts) {
+      SCOPED_TRACE(std::string(k.what) + " in the " + name);
+      ListTest t;
+      std::vector<std::string> commands;
+      t.w->services.onKeyCommand = [&](const std::string& c) { commands.push_back(c); };
+      int batches = 0;
+      t.w->services.showBatch = [&](const std::string&, const std::string&) { return ++batches, false; };
+      t.w->updateMenuItems();
+      ASSERT_TRUE(QDir(t.dir.path()).mkdir("list"));
+      const std::string listed = t.folder() + "/list";
+      if (where != Where::EmptyList) t.write("list/a.wav", wavBytes(1, 16, 100));
+      ASSERT_TRUE(t.w->einlesen(t.write("doc.wav", wavBytes(1, 16, 4000))));
+      t.w->show();
+      t.show(listed);
+      const auto& data = wavedit::S().dataalsmemoryblock;
+      const QByteArray samples(reinterpret_cast<const char*>(data->data()), qsizetype(data->size()));
+      QWidget* window = t.list;
+      if (where == Where::ListRow) t.select("a.wav");
+      if (where == Where::ListNoRow) t.list->ListBox1().setListIndex(-1);
+      if (where == Where::HeaderListing) {
+        ASSERT_TRUE(t.list->ShowDetailFileInfo(listed + "/a.wav", false));
+        window = dlgFileInfo::current();
+      }
+      if (where == Where::UpdateWindow) window = &gui::wndwUpdateMe::Get();
+      window->show();
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      if (window == t.list) t.list->ListBox1().setFocus();
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      ASSERT_EQ(QApplication::focusWidget()->window(), window);
+
+      Keyboard::stroke(k.key, k.mods, k.text);
+      EXPECT_EQ(commands, k.commands);
+      const QByteArray now(reinterpret_cast<const char*>(data->data()), qsizetype(data->size()));
+      EXPECT_EQ(now != samples, k.commands == std::vector<std::string>{"+"}) << "the samples change by +3 dB";
+      EXPECT_EQ(batches, k.key == Qt::Key_R ? 1 : 0);
+      EXPECT_EQ(t.quits, k.key == Qt::Key_Q ? 1 : 0);
+      if (where == Where::HeaderListing && dlgFileInfo::current()) dlgFileInfo::current()->close();
+      if (where == Where::UpdateWindow && gui::wndwUpdateMe::Open()) gui::wndwUpdateMe::Open()->close();
+    }
+  }
+}
+
+// Alt with a menu's letter opens nothing outside the main window, and never
+// becomes that letter's key command there: the document stays as it was.
+TEST(MenuShortcutsElsewhere, AMenusAltLetterRunsNoKeyCommandInTheList) {
+  ListTest t;
+  std::vector<std::string> commands;
+  t.w->services.onKeyCommand = [&](const std::string& c) { commands.push_back(c); };
+  t.write("a.wav", wavBytes(1, 16, 100));
+  ASSERT_TRUE(t.w->einlesen(t.write("doc.wav", wavBytes(1, 16, 4000))));
+  t.w->show();
+  t.show(t.folder());
+  t.list->show();
+  t.list->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.list));
+  t.select("a.wav");
+  const bool panel = t.w->value("btneditbtn");
+  for (Qt::Key letter : {Qt::Key_F, Qt::Key_E, Qt::Key_V, Qt::Key_T}) {
+    Keyboard::stroke(letter, Qt::AltModifier, QString(QChar(letter)).toLower());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+  EXPECT_TRUE(commands.empty());
+  EXPECT_EQ(t.w->value("btneditbtn"), panel);
+  EXPECT_EQ(t.list->selectedText(), "a.wav");
 }
 
 // Alt+F4 closes the active window, the list: it is hidden, the program goes on.
