@@ -46,11 +46,25 @@ wndwPleaseWait* wndwPleaseWait::instance() {
   if (!s.open) {
     auto* w = new wndwPleaseWait(QApplication::activeWindow());
     s.open = w;
-    // The window shows; the keyboard stays with the window the user types in.
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->takeKeys(false);
     w->show();
   }
   return s.open;
+}
+
+void wndwPleaseWait::takeKeys(bool on) {
+  if (takesKeys_ == on) return;
+  // Modality and focus hints take effect when the window is shown.
+  const bool shown = isVisible();
+  if (shown) hide();
+  takesKeys_ = on;
+  // Without Cancel the window is only a sign: the keyboard stays with the
+  // window the user types in, and no window manager may hand it over to a
+  // modal child. With Cancel it is modal and has the keys, for Escape.
+  setWindowModality(on ? Qt::ApplicationModal : Qt::NonModal);
+  setAttribute(Qt::WA_ShowWithoutActivating, !on);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus, !on);
+  if (shown) show();
 }
 
 wndwPleaseWait::wndwPleaseWait(QWidget* parent) : QDialog(parent) {
@@ -65,7 +79,6 @@ void wndwPleaseWait::Layout() {
   setWindowTitle("Please wait...");
   // A title bar without close, minimise or zoom buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowModality(Qt::ApplicationModal);
   setFixedSize(352, 66);
   setSizeGripEnabled(false);
   if (QWidget* p = parentWidget()) {
@@ -143,11 +156,13 @@ void wndwPleaseWait::closeEvent(QCloseEvent* e) {
 
 void wndwPleaseWait::showWait(bool withCancel) {
   wndwPleaseWait* w = instance();
+  w->takeKeys(withCancel);
   w->show();
   w->raise();
   // Escape is Cancel's key, so a wait that offers Cancel takes the keyboard.
-  // Without it the user's keys wait in order for the windows they were typed
-  // in: a held key goes on with the work once it ends, none is refused.
+  // Without it the user's keys and clicks wait in order for the windows they
+  // were aimed at: a held key goes on with the work once it ends, and none
+  // is refused as busy meanwhile.
   if (withCancel) w->activateWindow();
   holdUserInput(!withCancel);
   setCancelFlagValue(false);

@@ -48,11 +48,14 @@ class wndwPleaseWait : public QDialog {
   void Layout();
   void CreateControls();
   void Event_Open();
+  // Modal with the keyboard, or a sign that leaves both to the other windows.
+  void takeKeys(bool on);
 
   QLabel* canvas_ = nullptr;
   QLabel* text_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool closingByProgram_ = false;
+  bool takesKeys_ = true;
 };
 
 }  // namespace tevral::gui
