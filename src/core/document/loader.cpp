@@ -49,7 +49,11 @@ struct Parsed {
   std::string other;
 };
 
-enum class WalkEnd { Done, Compressed };
+enum class WalkEnd { Done, Compressed, TooLarge };
+
+// The most audio a data chunk's size field, read as a signed 32-bit number,
+// can describe.
+constexpr uint64_t kLargestData = 0x7FFFFFFF;
 
 // A field of fmt, smpl or inst counts only when the file holds all of its
 // bytes: one that lies wholly or partly past the end reads as 0.
@@ -104,8 +108,13 @@ WalkEnd walk(riff::Reader& r, Parsed& p) {
     r.seek(pos);
     const std::string id = riff::normId(r.str(4));
     const int64_t size = r.i32();
-    if (size < 0) break;
     const uint64_t bodyStart = pos + 8;
+    if (size < 0) {
+      // A data chunk whose file really holds 2 GB or more after its header
+      // is audio the editor cannot take, not a damaged size field.
+      if (id == "data" && L - std::min(L, bodyStart) > kLargestData) return WalkEnd::TooLarge;
+      break;
+    }
     int64_t step = size + (size % 2);
 
     if (id == "fmt") {
@@ -251,7 +260,15 @@ bool LoadWaveToMemory(const std::string& path) {
   if (riff::upperId(r.str(4)) != "WAVE") return refusal(file, "Sorry, this is not a WAV file!");
 
   Parsed p;
-  if (walk(r, p) == WalkEnd::Compressed) return refusal(file, "Sorry, this is a compressed file!");
+  const WalkEnd end = walk(r, p);
+  if (end == WalkEnd::Compressed) return refusal(file, "Sorry, this is a compressed file!");
+  if (end == WalkEnd::TooLarge) {
+    tevral::Question q;
+    q.kind = tevral::Question::Kind::Message;
+    q.text = "Sorry, this file is too large to be opened: its audio data is 2 GB or more.";
+    ed.ask(q);
+    return refusal(file, "Sorry, this file is too large!");
+  }
 
   if (p.dataStart == 0) return silentFailure();
   const int64_t present = int64_t(r.size() - std::min(r.size(), p.dataStart));

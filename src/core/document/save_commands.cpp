@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/app/file_types.h"
 #include "core/app/settings.h"
@@ -78,6 +79,14 @@ bool refuse(const std::string& text, const std::string& detail) {
   e.ask(q);
   endSequence("");
   return false;
+}
+
+// A reason from the file layer ends where its system message ends, often
+// without a full stop; the sentence after it must not run on from there.
+std::string withFullStop(std::string reason) {
+  while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n')) reason.pop_back();
+  if (!reason.empty() && reason.back() != '.' && reason.back() != '!' && reason.back() != '?') reason += '.';
+  return reason;
 }
 
 const char* messageFor(wavedit::SaveError k) {
@@ -164,7 +173,8 @@ bool SaveFile(const std::string& path) {
   wavedit::SavePlan plan;
   wavedit::SaveError kind = wavedit::SaveError::None;
   if (!wavedit::WriteWaveFile(path, in, &plan, &kind, &why)) {
-    why += " Your file on disk was not changed.";
+    why = withFullStop(std::move(why));
+    why += why.empty() ? "Your file on disk was not changed." : " Your file on disk was not changed.";
     return refuse(messageFor(kind), why);
   }
   endSequence(plan.fillupText);

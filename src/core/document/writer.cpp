@@ -247,7 +247,12 @@ bool PlanSave(const SaveInput& in, SavePlan& plan, SaveError* kind, std::string*
   }
   plan.fileBytes = 12 + 24 + plan.placeholder + 8 + plan.dataBytes + (plan.dataBytes & 1) +
                    (in.smplFirst ? 0 : 68 + (in.writeInst ? 16 : 0)) + kept;
-  if (plan.fileBytes - 8 > kMaxChunkBytes) return failWith(kind, error, SaveError::TooLarge, tooLarge);
+  // The RIFF size counts the whole file but its first 8 bytes: audio that
+  // fits its own chunk can still make the file too large with the rest.
+  if (plan.fileBytes - 8 > kMaxChunkBytes)
+    return failWith(kind, error, SaveError::TooLarge,
+                    "The saved file would exceed the 2 GB a WAV file can hold: the audio fits in its data chunk, "
+                    "but not together with the file's other chunks (check the fill-up settings).");
 
   // Watermark stretches: a rate (in bytes, as the watermark counts it) that
   // is negative or beyond the audio can neither reach outside the audio.

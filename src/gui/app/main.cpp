@@ -25,8 +25,7 @@ int runApplication(int argc, char** argv) {
       if (app.commandlinefolderitem) w.launch.item = app.commandlinefolderitem->toStdString();
       else if (!arguments.isEmpty() && !arguments.front().isEmpty()) w.launch.missing = arguments.front().toStdString();
       tevral::gui::InstallWindowServices(w);
-      w.show();
-      w.Event_Open();
+      w.showAtStart();
     }
     w.show();
     w.raise();

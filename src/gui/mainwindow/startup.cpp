@@ -61,6 +61,20 @@ std::string Window1::appNameAndVersion() const {
                                   gui::App::StageCode, gui::App::NonReleaseVersion);
 }
 
+void Window1::showAtStart() {
+  // A window manager places a window shown without a position of its own
+  // once it is on the screen, a moment later. A message of the start-up
+  // sequence (the settings not read) would be centred over where the window
+  // stood before that, away from it. Given its place first, the window
+  // stands there from the start and the message opens over it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    keepOnScreen(*this, nullptr);
+  }
+  show();
+  Event_Open();
+}
+
 void Window1::Event_Open() {
   auto& w = W1();
   auto& st = wavedit::S();

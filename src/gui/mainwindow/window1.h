@@ -203,6 +203,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // ---- start-up (Event_Open) ----
   // The start-up sequence, run once after the controls exist.
   void Event_Open();
+  // The program's first showing of the window: placed centred on the
+  // primary screen's free area, shown, then Event_Open.
+  void showAtStart();
   // The name-and-version text from the version data.
   static std::string composeAppNameAndVersion(int64_t major, int64_t minor, int64_t bug, int64_t stage,
                                               int64_t nonRelease);

@@ -99,10 +99,9 @@ wndwPrefs& wndwPrefs::Get(QWidget* parent) {
   if (auto* w = theWindow().data()) return *w;
   auto* w = new wndwPrefs(parent);
   theWindow() = w;
-  if (parent) {
-    const QRect over = parent->frameGeometry();
-    w->move(over.center() - QPoint(w->width() / 2, w->height() / 2));
-  }
+  // Taller than the main window: centred over it, it would reach past the
+  // screen's edge, with OK! and Cancel out of reach.
+  placeOver(*w, parent);
   w->Event_Open();
   return *w;
 }

@@ -16,7 +16,8 @@ class wndwPrefs : public QDialog, public ControlWindow {
   using ControlWindow::find;
 
   // The open window, or a new one: built, then filled from the settings by
-  // Event_Open, placed centred over parent. Not shown yet.
+  // Event_Open, placed centred over parent as far as the screen lets it
+  // (placeOver). Not shown yet.
   static wndwPrefs& Get(QWidget* parent = nullptr);
   // The open window, if any.
   static wndwPrefs* Open();

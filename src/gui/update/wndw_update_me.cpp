@@ -93,12 +93,13 @@ wndwUpdateMe& wndwUpdateMe::Get() {
   auto* w = new wndwUpdateMe();
   theWindow() = w;
   // Centred over the window in front, which is the main window when the
-  // check starts from its menu.
-  QWidget* parent = QApplication::activeWindow();
-  const QRect over = parent ? parent->frameGeometry()
-                            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                : QRect(0, 0, 620, 286));
-  w->move(over.center() - QPoint(w->width() / 2, w->height() / 2));
+  // check starts from its menu, as far as that window's screen lets it.
+  if (QWidget* parent = QApplication::activeWindow()) {
+    placeOver(*w, parent);
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    w->move(screen->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    keepOnScreen(*w, nullptr);
+  }
   w->show();
   return *w;
 }

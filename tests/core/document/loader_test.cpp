@@ -437,6 +437,45 @@ TEST_F(LoaderTest, RefusalsCloseTheDocumentAndSayWhy) {
   }
 }
 
+// Audio of 2 GB or more has a data size that reads negative as a signed
+// 32-bit number. A file that really holds that much is refused and says
+// why; one whose size field merely claims it keeps counting its data chunk
+// as absent. The files are sparse: only the header is written.
+TEST_F(LoaderTest, AudioOf2GBOrMoreIsRefusedAsTooLarge) {
+  const struct {
+    const char* what;
+    uint32_t declared;
+    uint64_t present;  // bytes after the data chunk's header
+    bool told;
+  } cases[] = {
+      {"2 GB", 0x80000000u, 0x80000000u, true},
+      {"3.9 GB", 0xE8000000u, 0xE8000000u, true},
+      {"size field 0xFFFFFFFF over 2 GB", 0xFFFFFFFFu, 0x90000000u, true},
+      {"2 GB claimed, one byte less present", 0x80000000u, 0x7FFFFFFFu, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(load(simpleWav(2, 44100, 16, patternBytes(40), {}, 1), "previous.wav"));
+    ed.status.clear();
+    ed.questions.clear();
+    const Bytes header = riffFile({fmtChunk(1, 2, 44100, 16), {"data", {}, c.declared, true, 0}});
+    TempWav big(header, "big.wav");
+    ASSERT_EQ(::truncate(big.path().c_str(), off_t(header.size() + c.present)), 0);
+    EXPECT_FALSE(wavedit::LoadWaveToMemory(big.path()));
+    if (c.told) {
+      ASSERT_EQ(ed.questions.size(), 1u);
+      EXPECT_EQ(ed.questions[0].text, "Sorry, this file is too large to be opened: its audio data is 2 GB or more.");
+      EXPECT_EQ(ed.lastStatus(), "Sorry, this file is too large!");
+      EXPECT_EQ(wavedit::blockSize(S().dataalsmemoryblock), 0);
+      EXPECT_EQ(S().ShortFilename, "");
+    } else {
+      EXPECT_TRUE(ed.questions.empty());
+      EXPECT_EQ(ed.lastStatus(), "");
+      EXPECT_EQ(S().ShortFilename, "previous.wav");
+    }
+  }
+}
+
 // ---------------------------------------------------------------- silent failures
 
 TEST_F(LoaderTest, SilentFailuresKeepThePreviousDocumentWhole) {

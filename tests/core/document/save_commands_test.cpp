@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/dsp/crossfade.h"
@@ -32,16 +34,23 @@ class SaveCommandTest : public WriterTest {
   }
 };
 
+// The box's detail is the reason, ended as a sentence, then what became of
+// the file: the system's words never run on into the next sentence.
 TEST_F(SaveCommandTest, FailedWritesLeaveTheOriginalByteForByte) {
   struct Fault {
     const char* name;
     void (*arm)();
+    std::string (*reason)(const std::string& path);
   };
   const Fault faults[] = {
-      {"write error in the audio", [] { riff::fileFaults().failWriteAfterBytes = 100; }},
-      {"write error at once", [] { riff::fileFaults().failWriteAfterBytes = 0; }},
-      {"sync fails", [] { riff::fileFaults().failSync = true; }},
-      {"rename fails", [] { riff::fileFaults().failRename = true; }},
+      {"write error in the audio", [] { riff::fileFaults().failWriteAfterBytes = 100; },
+       [](const std::string&) { return "Cannot write the new file: " + std::string(std::strerror(ENOSPC)); }},
+      {"write error at once", [] { riff::fileFaults().failWriteAfterBytes = 0; },
+       [](const std::string&) { return "Cannot write the new file: " + std::string(std::strerror(ENOSPC)); }},
+      {"sync fails", [] { riff::fileFaults().failSync = true; },
+       [](const std::string&) { return "Cannot sync the new file: " + std::string(std::strerror(EIO)); }},
+      {"rename fails", [] { riff::fileFaults().failRename = true; },
+       [](const std::string& path) { return "Cannot replace " + path + ": " + std::strerror(EXDEV); }},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
@@ -57,6 +66,7 @@ TEST_F(SaveCommandTest, FailedWritesLeaveTheOriginalByteForByte) {
     EXPECT_EQ(filesIn(file->dir()), 1u) << "temp file left behind";
     ASSERT_EQ(ed.questions.size(), 1u);
     EXPECT_EQ(ed.questions[0].text, "Error: Can't write to file!");
+    EXPECT_EQ(ed.questions[0].detail, f.reason(file->path()) + ". Your file on disk was not changed.");
     EXPECT_TRUE(W1().wasveraendert);
     EXPECT_EQ(ed.lastStatus(), "");
   }
@@ -197,20 +207,39 @@ TEST_F(SaveCommandTest, SaveAsWritesACopyAndKeepsTheDocumentsFile) {
   EXPECT_EQ(refreshed, 3);
 }
 
+// Fill-up past what a WAV can hold is refused before anything is written,
+// and the reason names what would be too large: the data chunk, or, with
+// the data just fitting, the whole file that the RIFF size must count.
 TEST_F(SaveCommandTest, OversizedFillUpIsRefusedBeforeWriting) {
-  auto file = load(2, 44100, 24, 100);
-  const Bytes before = readAll(file->path());
-  App().intAddSamplesAfterLoopEnd = int64_t{1} << 40;
-  ed.setValue("btnLoopOnOff", true);
-  ed.setValue("chkTruncateAtEnd", true);
-  EXPECT_FALSE(Window1::SaveFile(file->path()));
-  ASSERT_EQ(ed.questions.size(), 1u);
-  EXPECT_EQ(ed.questions[0].text, "Sorry, your audio is too long to be saved as a WAV file!");
-  EXPECT_EQ(readAll(file->path()), before);
-
-  App().intAddSamplesAfterLoopEnd = 0x7FFFFFFF / 6 + 1;  // just over the chunk limit
-  EXPECT_FALSE(Window1::SaveFile(file->path()));
-  EXPECT_EQ(readAll(file->path()), before);
+  const std::string dataTooLarge =
+      "The saved audio would exceed the 2 GB a WAV data chunk can hold (check the fill-up settings).";
+  const std::string fileTooLarge =
+      "The saved file would exceed the 2 GB a WAV file can hold: the audio fits in its data chunk, but not "
+      "together with the file's other chunks (check the fill-up settings).";
+  // 100 frames of 6 bytes: 600 bytes of loop, then the fill-up after it.
+  const struct {
+    const char* what;
+    int64_t after;
+    const std::string& reason;
+  } cases[] = {
+      {"far beyond", int64_t{1} << 40, dataTooLarge},
+      {"data one frame over the chunk limit", (0x7FFFFFFF - 600) / 6 + 1, dataTooLarge},
+      {"data of 2,147,483,640 bytes, file over the RIFF limit", (2147483640 - 600) / 6, fileTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto file = load(2, 44100, 24, 100);
+    const Bytes before = readAll(file->path());
+    ed.questions.clear();
+    App().intAddSamplesAfterLoopEnd = c.after;
+    ed.setValue("btnLoopOnOff", true);
+    ed.setValue("chkTruncateAtEnd", true);
+    EXPECT_FALSE(Window1::SaveFile(file->path()));
+    ASSERT_EQ(ed.questions.size(), 1u);
+    EXPECT_EQ(ed.questions[0].text, "Sorry, your audio is too long to be saved as a WAV file!");
+    EXPECT_EQ(ed.questions[0].detail, c.reason + " Your file on disk was not changed.");
+    EXPECT_EQ(readAll(file->path()), before);
+  }
 }
 
 TEST_F(SaveCommandTest, StaleOrMissingCrossfadeIsNeverWritten) {

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 #include "core/document/window1_state.h"
 #include "core/document/wavedit.h"
@@ -13,7 +15,11 @@
 #include "gui/batch/samplecd_window.h"
 #include "gui/controls/control_window.h"
 #include "gui/mainwindow/window1.h"
+#include "gui/prefs/wndw_prefs.h"
+#include "gui/update/wndw_update_me.h"
+#include "eventually.h"
 #include "keyboard.h"
+#include "memory_store.h"
 
 namespace tevral::gui {
 namespace {
@@ -137,6 +143,82 @@ TEST(WindowServices, WindowsOpenedFromTheDockedFileListStayOnTheScreen) {
   ASSERT_TRUE(QTest::qWaitFor([] { return !dlgNewVennor::Existing() && !dlgSampleCD::Open(); }, 10000));
   w.setValue("DisclosureTriangle1", false);
   w.DisclosureTriangle1_Action();
+  w.hide();
+}
+
+// A window opened over `over` lies wholly inside the screen's available
+// area, centred over `over` as far as that area lets it.
+void expectCentredAsFarAsTheScreenLets(const QRect& opened, const QRect& over, const QRect& area) {
+  EXPECT_TRUE(area.contains(opened)) << "frame " << opened.left() << "," << opened.top() << " to " << opened.right()
+                                     << "," << opened.bottom();
+  const QPoint want(std::clamp(over.center().x(), area.left() + opened.width() / 2, area.right() - opened.width() / 2),
+                    std::clamp(over.center().y(), area.top() + opened.height() / 2, area.bottom() - opened.height() / 2));
+  EXPECT_LE((opened.center() - want).manhattanLength(), 4)
+      << "centre " << opened.center().x() << "," << opened.center().y() << ", wanted " << want.x() << "," << want.y();
+}
+
+// Preferences, taller than the main window, and the Software Update window,
+// each opened from the main window's Tools menu: with the main window in the
+// middle of the screen they are centred over it; with the main window
+// hanging past the screen's lower right corner they stay wholly on the
+// screen, their buttons within reach.
+TEST(WindowServices, PreferencesAndUpdateWindowOpenOverTheMainWindowOnTheScreen) {
+  Window1& w = mainWindowWithServices();
+  test::MemoryStore store;
+  // Nothing listens there: the check never reaches a server.
+  store.values["versionfileurl"] = "https://127.0.0.1:9/versions.txt";
+  tevral::App().store = &store;
+  struct StoreGuard {
+    ~StoreGuard() { tevral::App().store = nullptr; }
+  } storeGuard;
+  w.resize(734, 457);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect area = w.screen()->availableGeometry();
+
+  const struct {
+    const char* where;
+    QPoint at;
+  } places[] = {
+      {"in the middle", QPoint(433, 120)},
+      {"low at the right, past the corner", area.bottomRight() - QPoint(734 - 250, 457 - 150)},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    w.move(place.at);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QRect mainFrame = w.frameGeometry();
+
+    // Preferences is modal: it is looked at, and cancelled, from inside.
+    QRect prefs;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      wndwPrefs* p = wndwPrefs::Open();
+      if (!p || !p->isVisible()) return;
+      look.stop();
+      prefs = p->frameGeometry();
+      QTest::mouseClick(p->control<PushButton>("btnOK1").widget(), Qt::LeftButton);
+    });
+    look.start();
+    w.menuItem("ToolsPreferencessettings")->trigger();
+    look.stop();
+    ASSERT_TRUE(prefs.isValid()) << "Preferences never opened";
+    ASSERT_EVENTUALLY(!wndwPrefs::Open(), 10000);
+    expectCentredAsFarAsTheScreenLets(prefs, mainFrame, area);
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.menuItem("ToolsCheckforUpdates")->trigger();
+    wndwUpdateMe* update = wndwUpdateMe::Open();
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(update));
+    expectCentredAsFarAsTheScreenLets(update->frameGeometry(), mainFrame, area);
+    update->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(wndwUpdateMe::Open(), nullptr);
+  }
   w.hide();
 }
 

@@ -22,10 +22,12 @@
 #include "core/playback/wav_play_module.h"
 #include "fake_sound.h"
 #include "gui/mainwindow/scroll_scale.h"
+#include "memory_store.h"
 #include "window_fixture.h"
 
 using namespace tevral;
 using namespace tevral::gui;
+using tevral::test::MemoryStore;
 using tevral::test::WindowTest;
 
 namespace {
@@ -927,16 +929,6 @@ TEST(ControlsCD, FadeInCurveAndLockToggles) {
 }
 
 // ---- watermark --------------------------------------------------------------------------
-
-struct MemoryStore : SettingsStore {
-  std::map<std::string, std::string, std::less<>> values;
-  std::optional<std::string> get(std::string_view k) const override {
-    auto it = values.find(k);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  void set(std::string_view k, std::string_view v) override { values[std::string(k)] = std::string(v); }
-};
 
 TEST(ControlsCD, WatermarkSaveStoresTheTrimmedText) {
   WindowTest t;

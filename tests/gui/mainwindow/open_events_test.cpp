@@ -143,6 +143,25 @@ TEST(Events, DropOfFilesLoadsOnlyTheFirstWav) {
   EXPECT_EQ(wavedit::S().ShortFilename, "first.WAV");
 }
 
+// A dropped WAV of 3.9 GB (sparse: only its header is written) says that it
+// cannot be opened and why, and leaves no half-loaded document behind.
+TEST(Events, ADroppedFileTooLargeToOpenSaysSo) {
+  WindowTest t;
+  ASSERT_TRUE(t.w->einlesen(t.write("small.wav", wavBytes(2, 16, 100))));
+  QByteArray header = wavBytes(2, 16, 0);
+  const quint32 audio = 0xE8000000u;
+  for (int i = 0; i < 4; ++i) header[40 + i] = char((audio >> (8 * i)) & 0xff);
+  const std::string big = t.write("big.wav", header);
+  ASSERT_TRUE(QFile::resize(QString::fromStdString(big), header.size() + qint64(audio)));
+  t.questions.clear();
+  t.w->Event_DropObject({big});
+  ASSERT_EQ(t.questions.size(), 1u);
+  EXPECT_EQ(t.questions[0].text, "Sorry, this file is too large to be opened: its audio data is 2 GB or more.");
+  EXPECT_EQ(t.w->text("txtStatusText"), "Sorry, this file is too large!");
+  EXPECT_EQ(wavedit::blockSize(wavedit::S().dataalsmemoryblock), 0);
+  EXPECT_EQ(t.w->windowTitle().toStdString(), t.w->appNameAndVersion());
+}
+
 TEST(Events, NothingIsDroppedOrClosedWhileBusy) {
   WindowTest t;
   const std::string a = t.write("a.wav", wavBytes(2, 16, 100));

@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "core/app/settings.h"
@@ -21,6 +26,7 @@
 #include "core/document/window1_state.h"
 #include "gui/app/app.h"
 #include "gui/mainwindow/window1.h"
+#include "eventually.h"
 #include "fifo_release.h"
 #include "keyboard.h"
 
@@ -158,6 +164,77 @@ TEST_F(SettingsProblems, ASettingsPathThatIsNoFileIsToldOnceAtStartAndAtEachQuit
   };
   EXPECT_TRUE(withAppOver(ini, run));
   EXPECT_TRUE(isFifo(ini));
+}
+
+// A stand-in for a window manager slower than the program's start: a window
+// shown without a position of the program's is moved to the manager's place
+// once the program waits for events; a window the program placed stays
+// where it was put.
+class PlacingWindowManager : public QObject {
+ public:
+  explicit PlacingWindowManager(QPoint place) : place_(place) {
+    qApp->installEventFilter(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      for (const QPointer<QWidget>& window : std::exchange(shown_, {})) {
+        if (!window) continue;
+        window->move(place_);
+        window->setAttribute(Qt::WA_Moved, false);
+      }
+    });
+  }
+  ~PlacingWindowManager() override { qApp->removeEventFilter(this); }
+  bool placing() const { return !shown_.empty(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::Show && window && window->windowType() == Qt::Window &&
+        !window->testAttribute(Qt::WA_Moved))
+      shown_.emplace_back(window);
+    return false;
+  }
+
+ private:
+  QPoint place_;
+  std::vector<QPointer<QWidget>> shown_;
+};
+
+// With the settings unread, the message of the start opens over the main
+// window where that window stands once the start is over, also where a
+// window manager places a window a moment after it is shown.
+TEST_F(SettingsProblems, TheStartMessageOpensOverTheMainWindow) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+  const auto run = [&](App&) {
+    PlacingWindowManager manager(QPoint(600, 400));
+    tevral::ResetWindow1ForTests();
+    wavedit::ResetModuleForTests();
+    QWidget fileList;
+    Window1 w;
+    w.services.fileList = [&fileList] { return &fileList; };
+    QString told;
+    QRect box;
+    // The message waits for its answer: it is read and answered from inside.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!message || !message->isVisible()) return;
+      told = message->text();
+      box = message->frameGeometry();
+      message->accept();
+    });
+    look.start();
+    w.showAtStart();
+    look.stop();
+    ASSERT_EVENTUALLY(!manager.placing(), 10000);
+    EXPECT_EQ(told.toStdString(), "The settings were not read: \"" + shown(ini) + "\" is not a file.");
+    const QRect mainFrame = w.frameGeometry();
+    EXPECT_TRUE(mainFrame.contains(box)) << "message at " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                         << box.height() << ", main window at " << mainFrame.x() << ","
+                                         << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height();
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(mainFrame));
+  };
+  EXPECT_TRUE(withAppOver(ini, run));
 }
 
 // A plain settings file and lock path: nothing is said, and a quit writes.

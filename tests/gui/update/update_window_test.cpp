@@ -17,12 +17,14 @@
 #include "gui/mainwindow/window1.h"
 #include "gui/update/wndw_update_me.h"
 #include "https_test_server.h"
+#include "memory_store.h"
 #include "qt_app.h"
 
 namespace tevral::gui {
 namespace {
 
 using test::HttpsTestServer;
+using test::MemoryStore;
 
 std::string rec(const char* ver, const char* info, const char* url, const char* site) {
   return std::string("$APP$:Tevral WAV\n$VERMAC$ ") + ver + "$\n$INFOMAC$ " + info + "$\n$URLMAC$ " + url +
@@ -214,15 +216,6 @@ TEST_F(UpdateWindow, RefusedInputsChangeNothing) {
   }
   EXPECT_EQ(requests, 0);
 }
-
-struct MemoryStore : SettingsStore {
-  std::map<std::string, std::string, std::less<>> values;
-  std::optional<std::string> get(std::string_view key) const override {
-    auto it = values.find(key);
-    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  void set(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-};
 
 // The check as the Tools menu starts it. The menu item returns at once and
 // the program goes on while the server takes its time; a second request
