@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/app/settings.h"
@@ -67,8 +68,13 @@ void Window1::showAtStart() {
   // sequence (the settings not read) would be centred over where the window
   // stood before that, away from it. Given its place first, the window
   // stands there from the start and the message opens over it.
+  // Centred across; down the screen the window and the file list docked
+  // under it at its full 250 px (with the 50 px the docking keeps free) are
+  // centred together, so that the list keeps its height wherever it fits.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    const QRect area = screen->availableGeometry();
+    const int block = height() + 300;
+    move(area.left() + (area.width() - width()) / 2, area.top() + std::max(0, (area.height() - block) / 2));
     keepOnScreen(*this, nullptr);
   }
   show();
