@@ -42,14 +42,14 @@ void wndwPleaseWait::setCancelFlagValue(bool on) { flagRef() = on; }
 bool wndwPleaseWait::isOpen() { return !state().open.isNull(); }
 
 wndwPleaseWait* wndwPleaseWait::instance() {
-  WaitState& s = state();
-  if (!s.open) {
-    auto* w = new wndwPleaseWait(QApplication::activeWindow());
-    s.open = w;
-    w->takeKeys(false);
-    w->show();
-  }
-  return s.open;
+  if (!isOpen()) created()->show();
+  return state().open;
+}
+
+wndwPleaseWait* wndwPleaseWait::created() {
+  auto* w = new wndwPleaseWait(QApplication::activeWindow());
+  state().open = w;
+  return w;
 }
 
 void wndwPleaseWait::takeKeys(bool on) {
@@ -79,6 +79,7 @@ void wndwPleaseWait::Layout() {
   setWindowTitle("Please wait...");
   // A title bar without close, minimise or zoom buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  takeKeys(false);
   setFixedSize(352, 66);
   setSizeGripEnabled(false);
   if (QWidget* p = parentWidget()) {
@@ -155,7 +156,7 @@ void wndwPleaseWait::closeEvent(QCloseEvent* e) {
 }
 
 void wndwPleaseWait::showWait(bool withCancel) {
-  wndwPleaseWait* w = instance();
+  wndwPleaseWait* w = isOpen() ? state().open.data() : created();
   w->takeKeys(withCancel);
   w->show();
   w->raise();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 namespace tevral::gui {
 
@@ -45,6 +46,8 @@ class wndwPleaseWait : public QDialog {
 
  private:
   explicit wndwPleaseWait(QWidget* parent);
+  // A new window, registered as the open one and not shown yet.
+  static wndwPleaseWait* created();
   void Layout();
   void CreateControls();
   void Event_Open();
@@ -55,7 +58,7 @@ class wndwPleaseWait : public QDialog {
   QLabel* text_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool closingByProgram_ = false;
-  bool takesKeys_ = true;
+  std::optional<bool> takesKeys_;
 };
 
 }  // namespace tevral::gui

@@ -342,6 +342,17 @@ void editText(QWidget& field, std::string_view command) {
 }
 
 namespace {
+// The Edit menu's keys are the menu's before any key filter of a field: a
+// field that takes digits only still selects, cuts, copies, pastes and
+// undoes.
+bool editKeyTaken(QWidget& field, QKeyEvent& e) {
+  const std::string_view command = textEditCommandOf(e);
+  if (command.empty()) return false;
+  editText(field, command);
+  e.accept();
+  return true;
+}
+
 struct Depth {
   explicit Depth(int& d) : d_(d) { ++d_; }
   ~Depth() { --d_; }
@@ -425,14 +436,7 @@ void TextField::keyPressEvent(QKeyEvent* e) {
   // the committed value.
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) typed_ = false;
   Depth own(handlingKey_);
-  // The Edit menu's keys are the menu's before any key filter of the field:
-  // a field that takes digits only still selects, cuts, copies, pastes and
-  // undoes.
-  if (const std::string_view command = textEditCommandOf(*e); !command.empty()) {
-    editText(*this, command);
-    e->accept();
-    return;
-  }
+  if (editKeyTaken(*this, *e)) return;
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;
@@ -516,11 +520,7 @@ std::string TextArea::text() const {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
-  if (const std::string_view command = textEditCommandOf(*e); !command.empty()) {
-    editText(*this, command);
-    e->accept();
-    return;
-  }
+  if (editKeyTaken(*this, *e)) return;
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;

@@ -100,8 +100,8 @@ Placement placeFileList(std::string_view osVersion, int64_t mainLeft, int64_t ma
     for (const char* known : {"10.10.", "10.11.", "10.12.", "10.13.", "10.14.", "10.15."})
       if (head == known) extra = 0;
   }
-  const int64_t room = screenAvailableHeight - 50 - mainTop - mainHeight;
-  const int64_t height = room > 249 ? 250 : room >= 100 ? room : 100;
+  const int64_t room = screenAvailableHeight - kDockedListFreeBelow - mainTop - mainHeight;
+  const int64_t height = room >= kDockedListHeight ? kDockedListHeight : room >= 100 ? room : 100;
   return {mainLeft, mainTop + mainHeight + 17 + extra, mainWidth, height};
 }
 

@@ -41,6 +41,11 @@ struct GainText {
 // the leading number read and shown back with one decimal and "dB".
 GainText parseGainText(std::string_view text);
 
+// The docked file list's full height, and the room it leaves free below it
+// on the screen.
+inline constexpr int64_t kDockedListHeight = 250;
+inline constexpr int64_t kDockedListFreeBelow = 50;
+
 struct Placement {
   int64_t left = 0, top = 0, width = 0, height = 0;
 };

@@ -14,6 +14,7 @@
 #include "core/filelist/read_both.h"
 #include "core/playback/play_modes.h"
 #include "gui/app/app.h"
+#include "gui/mainwindow/frame_math.h"
 #include "gui/mainwindow/window1.h"
 #include "platform/app_helpers.h"
 
@@ -68,12 +69,13 @@ void Window1::showAtStart() {
   // sequence (the settings not read) would be centred over where the window
   // stood before that, away from it. Given its place first, the window
   // stands there from the start and the message opens over it.
+  //
   // Centred across; down the screen the window and the file list docked
-  // under it at its full 250 px (with the 50 px the docking keeps free) are
-  // centred together, so that the list keeps its height wherever it fits.
+  // under it at its full height are centred together, so that the list
+  // keeps that height wherever it fits.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    const int block = height() + 300;
+    const int block = height() + int(kDockedListHeight + kDockedListFreeBelow);
     move(area.left() + (area.width() - width()) / 2, area.top() + std::max(0, (area.height() - block) / 2));
     keepOnScreen(*this, nullptr);
   }

@@ -99,8 +99,10 @@ class BatchWindow : public ::testing::Test {
   }
 
   // The window shown and active, so that keys reach its focused control.
-  dlgNewVennor& openActive() {
-    dlgNewVennor& w = open();
+  dlgNewVennor& openActive() { return openActiveOn(folder.dir()); }
+  dlgNewVennor& openActiveOn(const std::string& dir) {
+    ShowBatchWindow(dir);
+    dlgNewVennor& w = dlgNewVennor::Get();
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     return w;
@@ -521,10 +523,8 @@ TEST_F(BatchWindow, TheMarkedSectionSurvivesTheFocusLeavingTheField) {
     FixtureFolder dir;
     folder.write("x62.wav", plainWav(1));
     std::filesystem::rename(folder.path("x62.wav"), dir.path("x62.wav"));
-    ShowBatchWindow(dir.dir());
-    dlgNewVennor& w = dlgNewVennor::Get();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    dlgNewVennor& w = openActiveOn(dir.dir());
+    ASSERT_TRUE(w.isActiveWindow());
     click(c<RadioButton>("btn_ReadFromFileName"));
     auto& mark = c<TextField>("txtMarkSectionFileName");
     ASSERT_EQ(mark.text(), "x62.wav");
@@ -655,10 +655,8 @@ TEST_F(BatchWindow, AStepTypedIntoAnEmptiedFieldIsTheStepInTheFiles) {
     FixtureFolder files;
     files.write("Horn_1.wav", loopedWav(60, 1));
     files.write("Horn_2.wav", loopedWav(60, 2));
-    ShowBatchWindow(files.dir());
-    dlgNewVennor& w = dlgNewVennor::Get();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    dlgNewVennor& w = openActiveOn(files.dir());
+    ASSERT_TRUE(w.isActiveWindow());
     click(c<RadioButton>("btn_Autonumber"));
     auto& step = c<TextField>("edfldAutoIncrement");
     ASSERT_EQ(step.text(), "4");
