@@ -136,7 +136,7 @@ wavedit::SaveInput CollectSaveInput() {
   return in;
 }
 
-bool SaveFile(const std::string& path) {
+bool SaveFile(std::string path) {
   tevral::Editor& e = tevral::editor();
   SaveHooks& h = hooksInstance();
   if (tevral::W1().ClippingIstPassirt) {

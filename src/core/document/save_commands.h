@@ -57,8 +57,9 @@ wavedit::SaveInput CollectSaveInput();
 // occurred) is a YesNoCancel question: Yes is "Yes, I really want to save
 // my file...", No is "Don't save". True only when the file was written;
 // every refusal and failure is told to the user and leaves a former file
-// at path unchanged.
-bool SaveFile(const std::string& path);
+// at path unchanged. The path is a copy: the save pumps events, and the
+// file written is the one named when the save was asked for.
+bool SaveFile(std::string path);
 
 // Save: writes to the file the document was loaded from and clears
 // Window1.wasveraendert only when that succeeded.

@@ -408,15 +408,8 @@ bool dlgFileList::ListBox1_KeyDown(const KeyPress& key) {
   if (code == 8 || code == 127) {
     moveSelectedToTrash(path);
   } else if (code == 13 || code == 3) {
-    if (key.shift) {
-      ShowDetailFileInfo(path, false);
-    } else {
-      main_.einlesen(path);
-      if (chkAutoRefresh().value()) RefreshList();
-      main_.show();
-      main_.raise();
-      main_.activateWindow();
-    }
+    if (key.shift) ShowDetailFileInfo(path, false);
+    else openRow(path);
   } else if (k == QLatin1String("i") || k == QLatin1String("I")) {
     ShowDetailFileInfo(path, false);
   } else if (code == 32) {
@@ -437,7 +430,14 @@ void dlgFileList::ListBox1_DoubleClick(bool shift) {
     ShowDetailFileInfo(rowPath(filelist::KorrigiereName(sel)), false);
     return;
   }
-  main_.einlesen(rowPath(sel));
+  openRow(rowPath(sel));
+}
+
+void dlgFileList::openRow(const std::string& path) {
+  // The row named when the user asked is the one opened, in its turn.
+  Request request(this, [this, path] { openRow(path); });
+  if (!request) return;
+  main_.einlesen(path);
   if (chkAutoRefresh().value()) RefreshList();
   main_.show();
   main_.raise();
@@ -495,6 +495,8 @@ void dlgFileList::handOff(std::string_view setting, bool folderOnly) {
   const std::optional<QString> app = platform.findSibling(setting);
   if (!app || !QFileInfo::exists(*app)) return;
   if (rowCount() < 1) return;
+  Request request(this, [this, setting, folderOnly] { handOff(setting, folderOnly); });
+  if (!request) return;
   main_.ueberpruefeobsave();
   const std::string sel = selectedText();
   const std::string& shortName = wavedit::S().ShortFilename;

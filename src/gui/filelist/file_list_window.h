@@ -86,6 +86,8 @@ class dlgFileList : public QWidget, public ControlWindow {
   bool ShowDetailFileInfo(const std::string& path, bool quiet);
   // A moved file goes to the trash after the question; false when it did not.
   bool moveSelectedToTrash(const std::string& path);
+  // Return or a double-click on a row: loads that file into the main window.
+  void openRow(const std::string& path);
 
   // ---- control handlers ----
   bool ListBox1_KeyDown(const KeyPress& key);

@@ -391,6 +391,8 @@ bool Window1::applyZoomPlan(const ZoomPlan& plan) {
 }
 
 void Window1::openCommand() {
+  // From the file dialog to the end of the load nothing else may open or save.
+  BusyScope busy;
   tevral::ifnoetigstopplay();
   std::optional<std::string> chosen;
   if (services.chooseOpenFile) {
@@ -400,7 +402,6 @@ void Window1::openCommand() {
     if (!p.isEmpty()) chosen = p.toStdString();
   }
   if (chosen && !chosen->empty()) {
-    BusyScope busy;
     if (services.loadFile) services.loadFile(*chosen);
     else einlesen(*chosen);
   }
@@ -425,6 +426,9 @@ void Window1::closeCommand() {
 
 void Window1::reloadCommand() {
   if (!hasAudio()) return;
+  // The question is part of the reload: a drop answered meanwhile would be
+  // reloaded over.
+  BusyScope busy;
   Question q;
   q.kind = Question::Kind::YesNo;
   q.icon = Question::Icon::Question;
@@ -433,7 +437,6 @@ void Window1::reloadCommand() {
       "Reload original audio data? Your loop and crossfade settings will not be changed, until you save your "
       "file. If you saved your file to disk already, the loop information will be loaded from the file!";
   if (ask(q) != Answer::Yes) return;
-  BusyScope busy;
   wavedit::StoreAllBuffers();
   W1().wasveraendert = false;
   wavedit::S().convertiondone = false;

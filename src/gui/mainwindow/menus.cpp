@@ -398,6 +398,9 @@ void Window1::RenameRootKey(const std::optional<std::string>& listFolder, int64_
   // Without the batch window nothing may be hidden: the user would be left
   // without any window.
   if (!open) return;
+  // It asks to save and hides the main window: a request of its own.
+  Request request(this, [this, listFolder, rows, open] { RenameRootKey(listFolder, rows, open); });
+  if (!request) return;
   auto handOver = [this] {
     tevral::App().bolShowFileList = value("DisclosureTriangle1");
     if (value("DisclosureTriangle1")) {

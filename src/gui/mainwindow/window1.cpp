@@ -704,9 +704,12 @@ bool Window1::einlesen(const std::string& givenPath) {
 // ---- window events ----------------------------------------------------------------
 
 void Window1::Event_DropObject(const std::vector<std::string>& paths) {
-  // A drop that arrives while a long operation pumps events would replace
-  // the document under it.
-  if (paths.empty() || busy()) return;
+  // Once the user has quit, nothing new is opened.
+  if (paths.empty() || closed_) return;
+  // A drop that arrives while a save, a load or a question runs would
+  // replace the document under it: it waits for its turn.
+  Request request(this, [this, paths] { Event_DropObject(paths); });
+  if (!request) return;
   const QString path = qs(paths.front());  // a drag of several: the first only
   const QFileInfo fi(path);
   if (path.isEmpty() || !fi.exists()) return;
@@ -782,14 +785,16 @@ void Window1::resizeEvent(QResizeEvent* e) {
 }
 
 void Window1::closeEvent(QCloseEvent* e) {
-  if (busy() && !closed_) {
-    // Closing saves and quits; inside a running load or render that would
-    // pull the document away under it. Close once the work has ended.
-    e->ignore();
-    QTimer::singleShot(100, this, [this] { close(); });
-    return;
+  if (!closed_) {
+    // Closing saves and quits; inside a running load, save or question that
+    // would pull the document away under it. It closes in its turn.
+    Request request(this, [this] { close(); });
+    if (!request) {
+      e->ignore();
+      return;
+    }
+    Event_Close();
   }
-  Event_Close();
   e->accept();
 }
 

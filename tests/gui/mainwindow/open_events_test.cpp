@@ -162,9 +162,14 @@ TEST(Events, ADroppedFileTooLargeToOpenSaysSo) {
   EXPECT_EQ(t.w->windowTitle().toStdString(), t.w->appNameAndVersion());
 }
 
-TEST(Events, NothingIsDroppedOrClosedWhileBusy) {
+TEST(Events, DropsAndClosesWaitWhileBusyAndComeInTheirOrder) {
   WindowTest t;
   const std::string a = t.write("a.wav", wavBytes(2, 16, 100));
+  int loadedAtQuit = -1;
+  t.w->services.quit = [&] {
+    ++t.quits;
+    loadedAtQuit = int(wavedit::blockSize(wavedit::S().dataalsmemoryblock));
+  };
   {
     BusyScope busy;
     t.w->Event_DropObject({a});
@@ -172,8 +177,10 @@ TEST(Events, NothingIsDroppedOrClosedWhileBusy) {
     t.w->close();
     EXPECT_EQ(t.quits, 0);
   }
-  // The close comes once the work has ended.
+  // Once the work has ended the drop is opened, then the program quits.
   ASSERT_EVENTUALLY(t.quits == 1, 20000);
+  EXPECT_EQ(loadedAtQuit, 400);
+  EXPECT_EQ(wavedit::S().ShortFilename, "a.wav");
 }
 
 TEST(Events, FolderDropAsksThenClosesAndShowsTheFolder) {
