@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -48,6 +50,15 @@ QPixmap placeholder(std::string_view name) {
   return p;
 }
 
+// The frame around a window. A window not yet on screen has no frame of
+// its own; the window manager will give it the frame it gave the caller.
+QMargins expectedFrame(const QWidget& window, const QWidget* caller) {
+  const QWidget& framed = window.isVisible() || !caller ? window : *caller;
+  const QRect outer = framed.frameGeometry(), inner = framed.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
 // Applies the locks whenever the content area changes size.
 class LockWatch final : public QObject {
  public:
@@ -88,6 +99,46 @@ void ControlWindow::setContentArea(QWidget& area) {
 
 void ControlWindow::build(std::span<const ControlRow> rows) {
   buildControls(*content_, dir_, rows, handlers_, pictureSource());
+}
+
+void ControlWindow::scrollWhereTallerThanScreen(const QWidget* caller, std::span<const std::string_view> keptInView) {
+  QWidget& window = *content_;
+  const QScreen* screen = caller ? caller->screen() : window.screen();
+  if (!screen) return;
+  const QMargins frame = expectedFrame(window, caller);
+  const int room = screen->availableGeometry().height() - frame.top() - frame.bottom();
+  const QSize design = window.size();
+  if (room >= design.height()) return;
+  auto kept = [&](const Control& c) { return std::find(keptInView.begin(), keptInView.end(), c.name) != keptInView.end(); };
+  // The band starts at the top of the highest control it keeps; the page
+  // holds everything above it.
+  int bandTop = design.height();
+  for (const Control* c : dir_.all())
+    if (kept(*c)) bandTop = std::min(bandTop, c->design.top);
+  const int band = design.height() - bandTop;
+  auto* scroller = new QScrollArea(&window);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The page is made in the window, so that the controls it takes keep
+  // their place in the window's focus chain.
+  auto* page = new QWidget(&window);
+  page->setFixedSize(design.width(), bandTop);
+  for (Control* c : dir_.all()) {
+    QWidget* w = c->widget();
+    if (!w || w->parentWidget() != &window || kept(*c)) continue;
+    const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    w->setParent(page);
+    w->setVisible(!hidden);
+    c->parentDesign = {page->width(), page->height()};
+  }
+  scroller->setWidget(page);
+  // As wide as the page and its scroll bar: the rows keep their width.
+  const int wide = design.width() + scroller->verticalScrollBar()->sizeHint().width();
+  const int high = std::max(room, band + 1);
+  scroller->setGeometry(0, 0, wide, high - band);
+  window.setFixedSize(wide, high);
 }
 
 PictureSource& ControlWindow::pictureSource() {
@@ -144,13 +195,7 @@ void keepOnScreen(QWidget& window, const QWidget* caller) {
   const QScreen* screen = caller ? caller->screen() : window.screen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  // A window not yet on screen has no frame of its own; the window manager
-  // will give it the frame it gave the caller.
-  const QWidget& framed = window.isVisible() || !caller ? window : *caller;
-  const QRect outer = framed.frameGeometry(), inner = framed.geometry();
-  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                     outer.bottom() - inner.bottom());
-  const QSize size = window.size().grownBy(margins);
+  const QSize size = window.size().grownBy(expectedFrame(window, caller));
   const QPoint at = window.pos();
   // Past the right or bottom edge it moves back; a window larger than the
   // area keeps its top-left corner, with the title bar, inside.

@@ -51,6 +51,15 @@ class ControlWindow {
   // Builds one batch of rows into the content area with the shared pictures.
   void build(std::span<const ControlRow> rows);
 
+  // For a window of a fixed size, built into the window itself, that may be
+  // taller than the screen: where the available height of the caller's
+  // screen (the window's own without a caller) cannot hold the window and
+  // the frame the caller has, the window takes that height. Its controls
+  // then scroll in a page of their design size, and the controls named stay
+  // in a band at the window's bottom, always in view. Where the window fits
+  // nothing changes. Called once, after the last build().
+  void scrollWhereTallerThanScreen(const QWidget* caller, std::span<const std::string_view> keptInView);
+
   // Where the builder and the looks of every window take named pictures from.
   static PictureSource& pictureSource();
 

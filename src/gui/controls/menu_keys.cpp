@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <vector>
 
 #include "gui/controls/keys.h"
 
@@ -46,12 +47,82 @@ class MenuLetterGuard final : public QObject {
   QPointer<QMenuBar> bar_;
 };
 
+QAction* itemWithShortcut(const QMenu& menu, const QKeySequence& shortcut) {
+  for (QAction* a : menu.actions()) {
+    if (QMenu* sub = a->menu()) {
+      if (QAction* found = itemWithShortcut(*sub, shortcut)) return found;
+    } else if (a->shortcut() == shortcut) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+// A shortcut on a symbol that the keyboard types with Shift (Ctrl+Shift++
+// on a US layout, Ctrl+Shift+1 on a French one) does not match through the
+// toolkit on X11: it looks the key up as the unshifted key with Shift
+// (Ctrl+Shift+=) or as the symbol without Shift (Ctrl++), so the item would
+// answer only where a window's own key handler happens to run it. Keys with
+// Control and Shift on a symbol or digit are matched here instead, in every
+// window alike, from the key and the text pressed: with Shift as the item's
+// own modifier, or spent on reaching the symbol (Ctrl+Alt++ typed as
+// Ctrl+Alt+Shift+=). The toolkit is told such a key is taken, so that it
+// runs no shortcut of its own and the key press reaches this filter, which
+// runs the item once, before any key handler of a window sees the key.
+class ShiftedSymbolKeys final : public QObject {
+ public:
+  explicit ShiftedSymbolKeys(QMenuBar& bar) : QObject(&bar), bar_(&bar) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    QAction* item = itemFor(*k);
+    if (!item) return false;
+    k->accept();
+    if (e->type() == QEvent::KeyPress) {
+      EventModifiersScope held(modifiersOf(k->modifiers()));
+      item->trigger();
+    }
+    return true;
+  }
+
+ private:
+  QAction* itemFor(const QKeyEvent& k) const {
+    const Qt::KeyboardModifiers mods = k.modifiers() & ~Qt::KeypadModifier;
+    if (!(mods & Qt::ControlModifier) || !(mods & Qt::ShiftModifier)) return nullptr;
+    // A modal window's keys are its own; a hidden main window answers none.
+    if (!bar_ || QApplication::activeModalWidget()) return nullptr;
+    const QWidget* home = bar_->window();
+    if (!home->isVisible() || !home->isEnabled()) return nullptr;
+    auto isSymbol = [](char32_t c) { return c > U' ' && c < Qt::Key_Escape && !QChar::isLetter(c) && QChar::isPrint(c); };
+    std::vector<char32_t> symbols;
+    if (isSymbol(char32_t(k.key()))) symbols.push_back(char32_t(k.key()));
+    const QList<uint> typed = k.text().toUcs4();
+    if (typed.size() == 1 && isSymbol(typed[0]) && typed[0] != char32_t(k.key())) symbols.push_back(typed[0]);
+    for (const Qt::KeyboardModifiers held : {mods, mods & ~Qt::ShiftModifier}) {
+      for (const char32_t symbol : symbols) {
+        const QKeySequence shortcut(QKeyCombination(held, Qt::Key(symbol)));
+        for (const QAction* m : bar_->actions()) {
+          if (!m->menu()) continue;
+          if (QAction* a = itemWithShortcut(*m->menu(), shortcut)) return a->isEnabled() ? a : nullptr;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  QPointer<QMenuBar> bar_;
+};
+
 }  // namespace
 
 void serveMenuBarInEveryWindow(QMenuBar& bar) {
   for (QAction* a : bar.actions())
     if (QMenu* menu = a->menu()) bindToProgram(*menu);
   new MenuLetterGuard(bar);
+  new ShiftedSymbolKeys(bar);
 }
 
 }  // namespace tevral::gui

@@ -4,7 +4,9 @@
 // first, as the key and modifiers that were pressed, before the focused
 // control's key handler and its window's see it; a modal window's keys are
 // its own. An item whose window is hidden (the main window while the batch
-// window works) answers no key.
+// window works) answers no key. An item on a symbol that is typed with Shift
+// (Ctrl+Shift++, Ctrl+Alt++) answers that key however the keyboard reports
+// it, once, in every window alike, the main window included.
 
 class QMenuBar;
 

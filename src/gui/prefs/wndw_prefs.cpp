@@ -110,6 +110,9 @@ wndwPrefs::wndwPrefs(QWidget* parent) : QDialog(parent), ControlWindow("wndwPref
   setAttribute(Qt::WA_DeleteOnClose);
   Layout();
   CreateControls();
+  // On a screen shorter than the window a change must still be confirmable.
+  constexpr std::string_view kButtons[] = {"btnOK", "btnOK1"};
+  scrollWhereTallerThanScreen(parent, kButtons);
 }
 
 void wndwPrefs::Layout() {

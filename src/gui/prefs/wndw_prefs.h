@@ -17,7 +17,9 @@ class wndwPrefs : public QDialog, public ControlWindow {
 
   // The open window, or a new one: built, then filled from the settings by
   // Event_Open, placed centred over parent as far as the screen lets it
-  // (placeOver). Not shown yet.
+  // (placeOver). Not shown yet. On a screen shorter than the window it is
+  // as tall as the screen allows: its rows scroll, OK! and Cancel stay in
+  // view below them.
   static wndwPrefs& Get(QWidget* parent = nullptr);
   // The open window, if any.
   static wndwPrefs* Open();

@@ -315,16 +315,55 @@ TEST(FileListWindow, ModifiedKeysActOnTheListAndAModifierAloneStaysThere) {
   EXPECT_EQ(commands, 0);
 }
 
+// The windows a menu bar shortcut is pressed in: the main window, which
+// carries the bar, and the program's other windows that are not modal.
+enum class KeyWindow { Main, ListRow, ListNoRow, EmptyList, HeaderListing, UpdateWindow };
+
+constexpr std::pair<KeyWindow, const char*> kOtherKeyWindows[] = {
+    {KeyWindow::ListRow, "list, a row selected"},
+    {KeyWindow::ListNoRow, "list, no row selected"},
+    {KeyWindow::EmptyList, "list of an empty folder"},
+    {KeyWindow::HeaderListing, "header listing"},
+    {KeyWindow::UpdateWindow, "update window"}};
+
+// A loaded document and a list of a folder beside it; then the given window
+// active, with the keyboard focus in it. The commands the dispatcher runs
+// are recorded in the list given.
+void openWindowForKeys(ListTest& t, KeyWindow where, std::vector<std::string>& commands) {
+  t.w->services.onKeyCommand = [&commands](const std::string& c) { commands.push_back(c); };
+  ASSERT_TRUE(QDir(t.dir.path()).mkdir("list"));
+  const std::string listed = t.folder() + "/list";
+  if (where != KeyWindow::EmptyList) t.write("list/a.wav", wavBytes(1, 16, 100));
+  ASSERT_TRUE(t.w->einlesen(t.write("doc.wav", wavBytes(1, 16, 4000))));
+  t.w->show();
+  t.show(listed);
+  QWidget* window = t.list;
+  if (where == KeyWindow::Main) window = t.w.get();
+  if (where == KeyWindow::ListRow) t.select("a.wav");
+  if (where == KeyWindow::ListNoRow) t.list->ListBox1().setListIndex(-1);
+  if (where == KeyWindow::HeaderListing) {
+    ASSERT_TRUE(t.list->ShowDetailFileInfo(listed + "/a.wav", false));
+    window = dlgFileInfo::current();
+  }
+  if (where == KeyWindow::UpdateWindow) window = &gui::wndwUpdateMe::Get();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  if (window == t.list) t.list->ListBox1().setFocus();
+  if (window == t.w.get()) t.w->setFocus();
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  ASSERT_EQ(QApplication::focusWidget()->window(), window);
+}
+
+void closeWindowForKeys(KeyWindow where) {
+  if (where == KeyWindow::HeaderListing && dlgFileInfo::current()) dlgFileInfo::current()->close();
+  if (where == KeyWindow::UpdateWindow && gui::wndwUpdateMe::Open()) gui::wndwUpdateMe::Open()->close();
+}
+
 // The menu bar's shortcuts pressed in the program's other windows that are
 // not modal: each runs its item exactly as from the main window, whatever
 // has the focus there, a list row selected or not.
 TEST(MenuShortcutsElsewhere, RunTheirItemsFromEveryWindowThatIsNotModal) {
-  enum class Where { ListRow, ListNoRow, EmptyList, HeaderListing, UpdateWindow };
-  const std::pair<Where, const char*> windows[] = {{Where::ListRow, "list, a row selected"},
-                                                   {Where::ListNoRow, "list, no row selected"},
-                                                   {Where::EmptyList, "list of an empty folder"},
-                                                   {Where::HeaderListing, "header listing"},
-                                                   {Where::UpdateWindow, "update window"}};
   struct Shortcut {
     const char* what;
     Qt::Key key;
@@ -340,37 +379,17 @@ TEST(MenuShortcutsElsewhere, RunTheirItemsFromEveryWindowThatIsNotModal) {
       {"Ctrl+Alt+R", Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, "r", {}},
       {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, "\x11", {}},
   };
-  for (const auto& [where, name] : windows) {
+  for (const auto& [where, name] : kOtherKeyWindows) {
     for (const Shortcut& k : shortcuts) {
       SCOPED_TRACE(std::string(k.what) + " in the " + name);
       ListTest t;
       std::vector<std::string> commands;
-      t.w->services.onKeyCommand = [&](const std::string& c) { commands.push_back(c); };
       int batches = 0;
       t.w->services.showBatch = [&](const std::string&, const std::string&) { return ++batches, false; };
       t.w->updateMenuItems();
-      ASSERT_TRUE(QDir(t.dir.path()).mkdir("list"));
-      const std::string listed = t.folder() + "/list";
-      if (where != Where::EmptyList) t.write("list/a.wav", wavBytes(1, 16, 100));
-      ASSERT_TRUE(t.w->einlesen(t.write("doc.wav", wavBytes(1, 16, 4000))));
-      t.w->show();
-      t.show(listed);
+      ASSERT_NO_FATAL_FAILURE(openWindowForKeys(t, where, commands));
       const auto& data = wavedit::S().dataalsmemoryblock;
       const QByteArray samples(reinterpret_cast<const char*>(data->data()), qsizetype(data->size()));
-      QWidget* window = t.list;
-      if (where == Where::ListRow) t.select("a.wav");
-      if (where == Where::ListNoRow) t.list->ListBox1().setListIndex(-1);
-      if (where == Where::HeaderListing) {
-        ASSERT_TRUE(t.list->ShowDetailFileInfo(listed + "/a.wav", false));
-        window = dlgFileInfo::current();
-      }
-      if (where == Where::UpdateWindow) window = &gui::wndwUpdateMe::Get();
-      window->show();
-      window->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-      if (window == t.list) t.list->ListBox1().setFocus();
-      ASSERT_NE(QApplication::focusWidget(), nullptr);
-      ASSERT_EQ(QApplication::focusWidget()->window(), window);
 
       Keyboard::stroke(k.key, k.mods, k.text);
       EXPECT_EQ(commands, k.commands);
@@ -378,8 +397,47 @@ TEST(MenuShortcutsElsewhere, RunTheirItemsFromEveryWindowThatIsNotModal) {
       EXPECT_EQ(now != samples, k.commands == std::vector<std::string>{"+"}) << "the samples change by +3 dB";
       EXPECT_EQ(batches, k.key == Qt::Key_R ? 1 : 0);
       EXPECT_EQ(t.quits, k.key == Qt::Key_Q ? 1 : 0);
-      if (where == Where::HeaderListing && dlgFileInfo::current()) dlgFileInfo::current()->close();
-      if (where == Where::UpdateWindow && gui::wndwUpdateMe::Open()) gui::wndwUpdateMe::Open()->close();
+      closeWindowForKeys(where);
+    }
+  }
+}
+
+// A shortcut whose key is a symbol reached with Shift arrives in the forms
+// keyboards send it: the symbol with Shift held (Ctrl+Shift+Plus on a US
+// layout), the unshifted key with Shift and the symbol as its text, the
+// keypad's key; a digit typed with Shift (on a French layout) for a
+// shortcut without Shift. Each runs its item exactly once, in the main
+// window, which has its own key handler as well, and in every other window.
+TEST(MenuShortcutsElsewhere, ShiftedSymbolsRunTheirItemOnceInEveryWindow) {
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  const Qt::KeyboardModifiers ctrlAltShift = ctrlShift | Qt::AltModifier;
+  struct Form {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    std::string command;
+  };
+  const Form forms[] = {
+      {"Zoom In as Ctrl+Shift+Plus", Qt::Key_Plus, ctrlShift, "+", "CTRL+"},
+      {"Zoom In as Ctrl+Shift+Equal typing a plus", Qt::Key_Equal, ctrlShift, "+", "CTRL+"},
+      {"Zoom In on the keypad", Qt::Key_Plus, ctrlShift | Qt::KeypadModifier, "+", "CTRL+"},
+      {"Zoom Out as Ctrl+Shift+Minus", Qt::Key_Minus, ctrlShift, "_", "CTRL-"},
+      {"Zoom complete file as Ctrl+Shift+1 typing a 1", Qt::Key_1, ctrlShift, "1", "CTRL1"},
+      {"Zoom to loop start as Ctrl+Alt+2 typed with Shift", Qt::Key_2, ctrlAltShift, "2", "CTRL2"},
+      {"Gain +3 dB as Ctrl+Alt+Plus typed with Shift", Qt::Key_Plus, ctrlAltShift, "+", "+"},
+  };
+  std::vector<std::pair<KeyWindow, const char*>> windows = {{KeyWindow::Main, "main window"}};
+  windows.insert(windows.end(), std::begin(kOtherKeyWindows), std::end(kOtherKeyWindows));
+  for (const auto& [where, name] : windows) {
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(f.what) + " in the " + name);
+      ListTest t;
+      std::vector<std::string> commands;
+      ASSERT_NO_FATAL_FAILURE(openWindowForKeys(t, where, commands));
+      Keyboard::stroke(f.key, f.mods, f.text);
+      EXPECT_EQ(commands, std::vector<std::string>{f.command});
+      closeWindowForKeys(where);
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -335,6 +337,60 @@ TEST_F(PrefsWindow, ShowPreferencesIsModalAndReturnsOnClose) {
   EXPECT_TRUE(seenOpen);
   EXPECT_TRUE(gone());
   EXPECT_TRUE(store.writes.empty());
+}
+
+// Opened over a window on a screen shorter than itself (800 x 600, as on a
+// netbook) the window fits the screen's available height: its rows scroll,
+// OK! and Cancel stay on the screen, and a change in the last row, reached
+// with Tab, is confirmed with a click on OK!. On a screen where the window
+// fits, it keeps its designed size and nothing scrolls.
+TEST_F(PrefsWindow, FitsAScreenShorterThanItselfWithItsButtonsInView) {
+  QScreen* large = nullptr;
+  QScreen* small = nullptr;
+  for (QScreen* s : QGuiApplication::screens()) (s->geometry().height() < 635 ? small : large) = s;
+  ASSERT_TRUE(large && small) << "the test binary has a large and a small screen";
+  for (QScreen* screen : {large, small}) {
+    SCOPED_TRACE(screen->name().toStdString());
+    store = {};
+    ResetApp();
+    App().store = &store;
+    App().ReadRegistry();
+    QWidget caller;
+    caller.setScreen(screen);
+    caller.setGeometry(QRect(QPoint(), QSize(400, 300)).translated(screen->availableGeometry().topLeft() + QPoint(50, 50)));
+    caller.show();
+    wndwPrefs& w = wndwPrefs::Get(&caller);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect area = screen->availableGeometry();
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << "frame " << w.frameGeometry().y() << "+" << w.frameGeometry().height();
+    for (const char* name : {"btnOK", "btnOK1"}) {
+      QWidget* b = c(w, name).widget();
+      const QRect inWindow(b->mapTo(&w, QPoint()), b->size());
+      EXPECT_TRUE(b->isVisible()) << name;
+      EXPECT_TRUE(area.contains(QRect(w.mapToGlobal(inWindow.topLeft()), inWindow.size()))) << name;
+      EXPECT_EQ(w.childAt(inWindow.center()), b) << name << " is what a click there reaches";
+    }
+    const bool fits = screen == large;
+    EXPECT_EQ(w.size() == QSize(490, 635), fits);
+    EXPECT_EQ(w.findChild<QScrollArea*>() == nullptr, fits);
+    if (fits) EXPECT_EQ(c(w, "btnOK").widget()->geometry(), QRect(401, 603, 69, 22));
+
+    QWidget* last = c(w, "chkWriteSMPLINSTBeforeDATA").widget();
+    c(w, "chkAlwaysWriteInst").widget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    const QRect lastInWindow(last->mapTo(&w, QPoint()), last->size());
+    EXPECT_TRUE(QRect(QPoint(), w.size()).contains(lastInWindow)) << "the focused row is scrolled into view";
+    EXPECT_EQ(w.childAt(lastInWindow.center()), last);
+    QTest::keyClick(last, Qt::Key_Space);
+    QWidget* ok = c(w, "btnOK").widget();
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&w, ok->rect().center()));
+    ASSERT_TRUE(gone());
+    EXPECT_TRUE(App().boolSchreibeSMPLBeforeDATA);
+    EXPECT_EQ(store.values.at("smplinstbeforedata"), "1");
+  }
 }
 
 TEST(PrefsPlacement, NeverAboveTheScreenTopNeverUp) {
