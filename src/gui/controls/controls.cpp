@@ -397,8 +397,13 @@ void TextField::userEdited() {
   fire("TextChange");
 }
 
-// The field's undo steps group the user's edits; QLineEdit::setText would
-// drop them all. The answer goes in as an edit of its own, which undoEdit()
+void TextField::replaceText(const QString& text) {
+  answered_.reset();
+  QLineEdit::setText(text);
+}
+
+// The field's undo steps group the user's edits; replaceText() would drop
+// them all. The answer goes in as an edit of its own, which undoEdit()
 // takes back together with the edit it answered.
 void TextField::answerEdit(const QString& text) {
   const QString replaced = QLineEdit::text();
@@ -455,7 +460,7 @@ void TextField::setText(std::string_view t) {
   typed_ = false;
   waiting_.reset();
   if (!hasFocus()) {
-    QLineEdit::setText(text);
+    replaceText(text);
     return;
   }
   // The user is in the field: QLineEdit::setText would drop the selection,
@@ -467,7 +472,7 @@ void TextField::setText(std::string_view t) {
   const bool allSelected = !shown.isEmpty() && selectionStart() == 0 && selectionLength() == shown.size();
   const int cursor = cursorPosition();
   if (inTextChange_ > 0) answerEdit(text);
-  else QLineEdit::setText(text);
+  else replaceText(text);
   if (allSelected) {
     selectAll();
   } else if (handlingKey_ > 0) {
@@ -484,7 +489,7 @@ void TextField::setText(std::string_view t) {
 
 void TextField::clearForTyping() {
   waiting_.reset();
-  QLineEdit::setText(QString());
+  replaceText(QString());
   typed_ = true;
 }
 
@@ -535,7 +540,7 @@ void TextField::focusOutEvent(QFocusEvent* e) {
   if (waiting_) {
     const QString text = std::move(*waiting_);
     waiting_.reset();
-    QLineEdit::setText(text);
+    replaceText(text);
   }
 }
 

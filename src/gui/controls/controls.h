@@ -264,6 +264,8 @@ class TextField final : public QLineEdit, public Control {
   void contextMenuEvent(QContextMenuEvent* e) override;
  private:
   void userEdited();
+  // A write that drops the undo steps, and one that is an undo step of its own.
+  void replaceText(const QString& text);
   void answerEdit(const QString& text);
   bool keepsUnusedKeys_ = false;
   bool tabMovesFocus_ = false;
