@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -335,8 +335,8 @@ void editText(QWidget& field, std::string_view command) {
   // A text the user may not change can still be selected and copied.
   const bool readOnly = line ? line->isReadOnly() : area->isReadOnly();
   if (readOnly && command != "copy" && command != "selectAll") return;
-  // A line field's own paste of an empty clipboard would delete the
-  // selection.
+  // Nothing textual on the clipboard: nothing to paste. (A line field's own
+  // paste would delete the selection.)
   if (command == "paste" && pastableText(QGuiApplication::clipboard()->mimeData()).isEmpty()) return;
   if (command == "undo") {
     if (auto* own = dynamic_cast<TextField*>(&field)) {

@@ -206,8 +206,9 @@ void editText(QWidget& field, std::string_view command);
 
 // The text a paste from the source puts in: its plain text, or "" where the
 // source is missing or holds nothing textual. Under X11 a clipboard or
-// selection that nobody owns is a source without any format; every paste of
-// the text controls goes through this.
+// selection that nobody owns is a source without any format. The Edit
+// menu's paste and every paste into a text area read the source through
+// this; a line field's middle click and drop read its text alone anyway.
 QString pastableText(const QMimeData* source);
 
 class TextField final : public QLineEdit, public Control {
