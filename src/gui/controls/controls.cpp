@@ -1,11 +1,15 @@
 #include "gui/controls/controls.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -319,6 +323,11 @@ void Canvas::keyPressEvent(QKeyEvent* e) {
 
 // ---- Text -------------------------------------------------------------------
 
+QString pastableText(const QMimeData* source) {
+  if (!source || !source->hasText()) return {};
+  return source->text();
+}
+
 void editText(QWidget& field, std::string_view command) {
   auto* line = qobject_cast<QLineEdit*>(&field);
   auto* area = qobject_cast<QPlainTextEdit*>(&field);
@@ -326,6 +335,15 @@ void editText(QWidget& field, std::string_view command) {
   // A text the user may not change can still be selected and copied.
   const bool readOnly = line ? line->isReadOnly() : area->isReadOnly();
   if (readOnly && command != "copy" && command != "selectAll") return;
+  // Nothing textual on the clipboard: nothing to paste. (A line field's own
+  // paste would delete the selection.)
+  if (command == "paste" && pastableText(QGuiApplication::clipboard()->mimeData()).isEmpty()) return;
+  if (command == "undo") {
+    if (auto* own = dynamic_cast<TextField*>(&field)) {
+      own->undoEdit();
+      return;
+    }
+  }
   // Delete is no slot of the fields: it removes the selection, or the
   // character after the cursor.
   if (command == "del") {
@@ -367,10 +385,70 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
   // chosen from a menu is an edit of the user's too: what its handler
   // writes back answers it, as for a typed key.
   connect(this, &QLineEdit::textEdited, this, [this] {
-    typed_ = true;
-    Depth own(handlingKey_);
-    fire("TextChange");
+    if (!quiet_) userEdited();
   });
+}
+
+void TextField::userEdited() {
+  typed_ = true;
+  answered_.reset();
+  Depth own(handlingKey_);
+  Depth change(inTextChange_);
+  fire("TextChange");
+}
+
+void TextField::replaceText(const QString& text) {
+  answered_.reset();
+  QLineEdit::setText(text);
+}
+
+// The field's undo steps group the user's edits; replaceText() would drop
+// them all. The answer goes in as an edit of its own, which undoEdit()
+// takes back together with the edit it answered.
+void TextField::answerEdit(const QString& text) {
+  const QString replaced = QLineEdit::text();
+  {
+    const QScopedValueRollback quiet(quiet_, true);
+    selectAll();
+    insert(text);
+  }
+  answered_ = replaced;
+}
+
+void TextField::undoEdit() {
+  if (!answered_) {
+    undo();
+    return;
+  }
+  const QString replaced = *std::exchange(answered_, std::nullopt);
+  const QString before = QLineEdit::text();
+  {
+    const QScopedValueRollback quiet(quiet_, true);
+    undo();
+    // The answer's step may have gone with the edit already (an answer into
+    // a field emptied by a cut); otherwise the edit is the next step.
+    if (QLineEdit::text() == replaced) undo();
+  }
+  // One change for the handler: the text as it was before the edit.
+  if (QLineEdit::text() != before) userEdited();
+}
+
+void TextField::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) return;
+  // The toolkit's items are known by the slots they trigger, connected by
+  // name or by member function depending on its version.
+  auto served = [this](QAction* a, void (QLineEdit::*slot)(), const char* name) {
+    return disconnect(a, &QAction::triggered, this, slot) | disconnect(a, SIGNAL(triggered()), this, name);
+  };
+  for (QAction* a : menu->actions()) {
+    const char* command = served(a, &QLineEdit::undo, SLOT(undo()))     ? "undo"
+                          : served(a, &QLineEdit::paste, SLOT(paste())) ? "paste"
+                                                                        : nullptr;
+    if (command) connect(a, &QAction::triggered, this, [this, command] { editText(*this, command); });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(e->globalPos());
 }
 
 void TextField::setText(std::string_view t) {
@@ -382,7 +460,7 @@ void TextField::setText(std::string_view t) {
   typed_ = false;
   waiting_.reset();
   if (!hasFocus()) {
-    QLineEdit::setText(text);
+    replaceText(text);
     return;
   }
   // The user is in the field: QLineEdit::setText would drop the selection,
@@ -393,7 +471,8 @@ void TextField::setText(std::string_view t) {
   if (text == shown) return;
   const bool allSelected = !shown.isEmpty() && selectionStart() == 0 && selectionLength() == shown.size();
   const int cursor = cursorPosition();
-  QLineEdit::setText(text);
+  if (inTextChange_ > 0) answerEdit(text);
+  else replaceText(text);
   if (allSelected) {
     selectAll();
   } else if (handlingKey_ > 0) {
@@ -410,7 +489,7 @@ void TextField::setText(std::string_view t) {
 
 void TextField::clearForTyping() {
   waiting_.reset();
-  QLineEdit::setText(QString());
+  replaceText(QString());
   typed_ = true;
 }
 
@@ -461,7 +540,7 @@ void TextField::focusOutEvent(QFocusEvent* e) {
   if (waiting_) {
     const QString text = std::move(*waiting_);
     waiting_.reset();
-    QLineEdit::setText(text);
+    replaceText(text);
   }
 }
 
@@ -517,6 +596,18 @@ std::string TextArea::text() const {
     }
   }
   return out;
+}
+
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return !pastableText(source).isEmpty(); }
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+  // The toolkit's own insert reads the source's formats before its text and
+  // does not survive a source without any; it gets plain text only.
+  const QString text = pastableText(source);
+  if (text.isEmpty()) return;
+  QMimeData plain;
+  plain.setText(text);
+  QPlainTextEdit::insertFromMimeData(&plain);
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {

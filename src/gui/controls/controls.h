@@ -38,8 +38,10 @@
 #include "gui/controls/control_row.h"
 #include "gui/controls/keys.h"
 
-class QPainter;
+class QContextMenuEvent;
 class QMenu;
+class QMimeData;
+class QPainter;
 
 namespace tevral::gui {
 
@@ -198,8 +200,16 @@ class Canvas final : public QWidget, public Control {
 
 // One of the Edit menu's text commands ("undo", "cut", "copy", "paste",
 // "del", "selectAll") on a line or text field; a read-only text only
-// selects and copies.
+// selects and copies. A paste with nothing textual on the clipboard pastes
+// nothing and leaves the selection as it was.
 void editText(QWidget& field, std::string_view command);
+
+// The text a paste from the source puts in: its plain text, or "" where the
+// source is missing or holds nothing textual. Under X11 a clipboard or
+// selection that nobody owns is a source without any format. The Edit
+// menu's paste and every paste into a text area read the source through
+// this; a line field's middle click and drop read its text alone anyway.
+QString pastableText(const QMimeData* source);
 
 class TextField final : public QLineEdit, public Control {
  public:
@@ -225,6 +235,10 @@ class TextField final : public QLineEdit, public Control {
   // A menu opened over the field is no leaving it.
   // Ctrl+Z, X, C, V and A are the Edit menu's, before KeyDown; no key with
   // Control or Alt held types its character.
+  // What TextChange writes back into the field answers the user's edit and
+  // is part of it for Undo: one Undo takes back the answer and the edit
+  // together, as if the field had kept what the user left (a number field
+  // refilled with "0" after BackSpace gives back the number).
   void setText(std::string_view t) override;
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.
@@ -238,6 +252,8 @@ class TextField final : public QLineEdit, public Control {
   // On: Tab and Shift+Tab only move the focus, as in a dialog; KeyDown never
   // sees them, so a key filter cannot keep the focus in the field.
   void setTabMovesFocus(bool on) { tabMovesFocus_ = on; }
+  // The Edit menu's Undo (editText "undo" comes here).
+  void undoEdit();
  protected:
   // Unless Tab moves the focus, Tab and Shift+Tab reach KeyDown before they
   // move the focus; a handler that takes them keeps the focus where it is.
@@ -245,12 +261,22 @@ class TextField final : public QLineEdit, public Control {
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  // The context menu's Undo and Paste are the Edit menu's.
+  void contextMenuEvent(QContextMenuEvent* e) override;
  private:
+  void userEdited();
+  // A write that drops the undo steps, and one that is an undo step of its own.
+  void replaceText(const QString& text);
+  void answerEdit(const QString& text);
   bool keepsUnusedKeys_ = false;
   bool tabMovesFocus_ = false;
   bool awayForMenu_ = false;  // a menu over the field has the keyboard
   bool typed_ = false;        // the text is the user's, not yet committed
   int handlingKey_ = 0;       // depth of the field's own key handling
+  int inTextChange_ = 0;      // depth of the field's TextChange
+  bool quiet_ = false;        // edits made by the field itself raise no TextChange
+  // The last undo step is an answer to the user's edit, and the text it replaced.
+  std::optional<QString> answered_;
   std::optional<QString> waiting_;  // the latest write held back while typed_
 };
 
@@ -270,6 +296,11 @@ class TextArea final : public QPlainTextEdit, public Control {
   // As for TextField.
   void setKeepsUnusedKeys(bool on) { keepsUnusedKeys_ = on; }
   bool keepsUnusedKeys() const { return keepsUnusedKeys_; }
+  // Every paste into the area ends here, whatever its way (Ctrl+V, the Edit
+  // or context menu, the middle click's X11 selection, a drop): it puts in
+  // the source's plain text, and nothing where there is nothing textual.
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
  protected:
   void keyPressEvent(QKeyEvent* e) override;
  private:

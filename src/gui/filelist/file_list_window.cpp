@@ -574,6 +574,8 @@ void dlgFileList::closeEvent(QCloseEvent* e) {
 void dlgFileList::dragEnterEvent(QDragEnterEvent* e) {
   if (!e->mimeData()->hasUrls()) return;
   const QList<QUrl> urls = e->mimeData()->urls();
+  // A list of links may name none.
+  if (urls.isEmpty()) return;
   const QFileInfo first(urls.front().toLocalFile());
   if (first.isDir() || first.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
     e->acceptProposedAction();

@@ -17,6 +17,7 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -799,7 +800,9 @@ void Window1::closeEvent(QCloseEvent* e) {
 }
 
 void Window1::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  // A list of links may name no file: nothing to take.
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); })) e->acceptProposedAction();
 }
 
 void Window1::dropEvent(QDropEvent* e) {

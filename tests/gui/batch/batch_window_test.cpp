@@ -674,6 +674,54 @@ TEST_F(BatchWindow, AStepTypedIntoAnEmptiedFieldIsTheStepInTheFiles) {
   }
 }
 
+// A count field emptied with BackSpace is refilled with "0". Ctrl+Z then
+// takes back the refill with the BackSpaces, as in a field that keeps what
+// the user leaves: the number comes back, and the run uses it.
+TEST_F(BatchWindow, UndoAfterARefillGivesBackTheNumber) {
+  FixtureFolder files;
+  files.write("Horn_1.wav", loopedWav(60, 1));
+  files.write("Horn_2.wav", loopedWav(60, 2));
+  dlgNewVennor& w = openActiveOn(files.dir());
+  click(c<RadioButton>("btn_Autonumber"));
+  const struct {
+    const char* field;
+    QString value;
+    int64_t batch::Options::*used;
+    bool crop;
+  } cases[] = {
+      {"txtCropNCharsLeft", "2", &batch::Options::intCropNCharsLeft, true},
+      {"txtCropNCharsRight", "12", &batch::Options::intCropNCharsRight, true},
+      {"edfldAutoIncrement", "4", &batch::Options::intRKAutonumberIncrementSteps, false},
+      {"edfldAutoStart", "36", &batch::Options::intRKAutonumberStart, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.field);
+    auto& f = c<TextField>(k.field);
+    QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(f.width() - 4, f.height() / 2));
+    ASSERT_TRUE(f.hasFocus());
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Keyboard::type(k.value);
+    ASSERT_EQ(f.QLineEdit::text(), k.value);
+    Keyboard::stroke(Qt::Key_End);
+    for (qsizetype n = k.value.size(); n > 0; --n) Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+    ASSERT_EQ(f.QLineEdit::text(), "0");
+    ASSERT_EQ(w.buffer.*k.used, 0);
+    Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(f.QLineEdit::text(), k.value);
+    EXPECT_EQ(w.buffer.*k.used, k.value.toLongLong());
+    // The crops go back to none for the run, as a user empties them.
+    if (!k.crop) continue;
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+    ASSERT_EQ(w.buffer.*k.used, 0);
+  }
+  click(c<PushButton>("btn_Action"));
+  const auto after = files.contents();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(unityNoteOf(after.at("Horn_1.wav")), 36);
+  EXPECT_EQ(unityNoteOf(after.at("Horn_2.wav")), 40);
+}
+
 // A leading blank typed into "Insert before file name" is dropped as the
 // list is rebuilt; the cursor stays before the text that followed it, so
 // the next letter goes where the user is typing.

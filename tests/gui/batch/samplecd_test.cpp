@@ -189,6 +189,31 @@ TEST_F(SampleCdWindow, CommandKeysTypeNothingAndEditKeysEdit) {
   EXPECT_EQ(w.keyText(), "60");
 }
 
+// Ctrl+V and the middle click into the key list with nothing on the
+// clipboard or the selection (under X11 one that nobody owns is a source
+// without any format) paste nothing: the keys and their count stay. With
+// keys on the clipboard, Ctrl+V pastes them. The test platform has no X11
+// selection: the middle click's paste of it is sent directly.
+TEST_F(SampleCdWindow, PastingNothingLeavesTheKeysAndKeysPaste) {
+  dlgSampleCD& w = window();
+  w.SetMaxFiles(3);
+  w.PruefeBeschrifte();
+  auto* keys = static_cast<TextArea*>(edit(w));
+  QTest::keyClicks(keys, "60 ");
+  QGuiApplication::clipboard()->setMimeData(new QMimeData);
+  QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+  QMimeData nothing;
+  keys->insertFromMimeData(&nothing);
+  keys->insertFromMimeData(nullptr);
+  EXPECT_EQ(w.keyText(), "60 ");
+  EXPECT_EQ(text(w, "txtCounting"), "(1 / 3)");
+  QGuiApplication::clipboard()->setText("c4 d4");
+  QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(w.keyText(), "60 c4 d4");
+  EXPECT_EQ(text(w, "txtCounting"), "(3 / 3)");
+  QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(SampleCdWindow, ConvertButtonsFollowTheConvention) {
   dlgSampleCD& w = window();
   w.setKeyText(" c3 Eb4  xyz 200 ");

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -906,6 +907,37 @@ TEST(FileListWindow, DroppedFolderBecomesTheListFolder) {
   EXPECT_EQ(wavedit::S().LongFilename, x);
   EXPECT_EQ(*t.list->pathtofiles, t.folder());
   EXPECT_TRUE(t.list->cellBold(t.rowOf("x.wav")));
+}
+
+// A drag whose list of links names no file (an empty list, or comments
+// only) is refused by the list and the main window alike, and changes
+// nothing; a WAV file is taken.
+TEST(FileListWindow, ADragOfLinksNamingNothingIsRefused) {
+  ListTest t;
+  const std::string x = t.write("x.wav", wavBytes(1, 16, 100));
+  const struct {
+    const char* name;
+    QByteArray links;
+    bool taken;
+  } cases[] = {
+      {"empty", QByteArray(), false},
+      {"comment", QByteArray("# nothing\r\n"), false},
+      {"wav", QUrl::fromLocalFile(QString::fromStdString(x)).toEncoded() + "\r\n", true},
+  };
+  for (const auto& k : cases) {
+    for (QWidget* window : {static_cast<QWidget*>(t.list), static_cast<QWidget*>(t.w.get())}) {
+      SCOPED_TRACE(std::string(k.name) + (window == t.list ? " on the list" : " on the main window"));
+      QMimeData mime;
+      mime.setData(QStringLiteral("text/uri-list"), k.links);
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &enter);
+      EXPECT_EQ(enter.isAccepted(), k.taken);
+      if (k.taken) continue;
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &drop);
+      EXPECT_EQ(wavedit::S().LongFilename, "");
+    }
+  }
 }
 
 TEST(FileListWindow, RenameRootKeyHandsTheFolderToTheBatchWindow) {

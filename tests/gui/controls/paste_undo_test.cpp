@@ -1,0 +1,270 @@
+// Pasting into the text controls by every way a user has, with and without
+// text to paste, and Undo in a field whose handler answers the user's edit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "eventually.h"
+#include "gui/controls/controls.h"
+#include "keyboard.h"
+#include "qt_app.h"
+
+namespace tevral::gui {
+namespace {
+
+using test::Keyboard;
+
+// The application exists before the first widget of a test, whatever runs first.
+struct AppFirst {
+  AppFirst() { test::qtApp(); }
+};
+
+// A window with a one-line field and a text area, shown and active, so that
+// keys reach the focused control as a user's keys do.
+struct Window : AppFirst, QWidget {
+  TextField* line = new TextField(this);
+  TextArea* area = new TextArea(this);
+  Window() {
+    resize(320, 200);
+    line->setGeometry(10, 10, 200, 24);
+    area->setGeometry(10, 50, 200, 120);
+    show();
+    activateWindow();
+  }
+};
+
+// What the clipboard holds. On X11 a clipboard that nobody owns (nothing
+// copied since the desktop started, or the program that copied has quit) is
+// a source without any format; one held by a program that offers no text is
+// a source with other formats only.
+enum class Clip { Cleared, NoFormat, NoText, Text };
+
+QMimeData* sourceOf(Clip clip) {
+  auto* m = new QMimeData;
+  if (clip == Clip::NoText) m->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+  if (clip == Clip::Text) m->setText(QStringLiteral("c4 d4"));
+  return m;
+}
+
+void fillClipboard(Clip clip) {
+  QClipboard* c = QGuiApplication::clipboard();
+  if (clip == Clip::Cleared) c->clear();
+  else c->setMimeData(sourceOf(clip));
+}
+
+QWidget& target(QWidget& field) {
+  // A text area gets its mouse events and drops through its viewport.
+  if (auto* area = qobject_cast<QPlainTextEdit*>(&field)) return *area->viewport();
+  return field;
+}
+
+// The context menu of the field, opened as the menu key opens it.
+QMenu* openContextMenu(QWidget& field) {
+  QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(20, 10), field.mapToGlobal(QPoint(20, 10)));
+  QApplication::sendEvent(&field, &e);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* menuItem(QMenu& menu, const char* name) {
+  for (QAction* a : menu.actions())
+    if (a->text().startsWith(QLatin1String(name))) return a;
+  return nullptr;
+}
+
+void chooseFromContextMenu(QWidget& field, const char* item, const std::function<void()>& meanwhile = {}) {
+  QMenu* menu = openContextMenu(field);
+  ASSERT_NE(menu, nullptr);
+  QAction* a = menuItem(*menu, item);
+  ASSERT_NE(a, nullptr) << item;
+  // The clipboard may change while the menu is open: the program that held
+  // it quits.
+  if (meanwhile) meanwhile();
+  ASSERT_TRUE(a->isEnabled()) << item;
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+  ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr, 5000);
+  // Where no desktop keeps the window active under a menu, it is handed back.
+  field.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(field.window()));
+}
+
+void dropOnto(QWidget& field, Clip clip) {
+  std::unique_ptr<QMimeData> mime(sourceOf(clip));
+  QWidget& w = target(field);
+  const QPoint at(w.width() - 4, 8);
+  QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enter);
+  if (!enter.isAccepted()) return;
+  QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &move);
+  QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop);
+}
+
+QString shown(QWidget& field) {
+  if (auto* line = qobject_cast<QLineEdit*>(&field)) return line->text();
+  return static_cast<QPlainTextEdit&>(field).toPlainText();
+}
+
+QString selected(QWidget& field) {
+  if (auto* line = qobject_cast<QLineEdit*>(&field)) return line->selectedText();
+  return static_cast<QPlainTextEdit&>(field).textCursor().selectedText();
+}
+
+// Every way of pasting pastes nothing where there is nothing textual to
+// paste: the text and its selection stay, and the program lives on. With
+// text there, each pastes it. The X11 selection that a middle click pastes
+// is not offered by the test platform; the area's paste of it is sent
+// directly.
+TEST(Paste, NothingTextualPastesNothingByAnyWay) {
+  enum class Way { Key, EditMenu, ContextMenu, Drop, Selection };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::Key, "Ctrl+V"},
+              {Way::EditMenu, "Edit menu"},
+              {Way::ContextMenu, "context menu"},
+              {Way::Drop, "drop"},
+              {Way::Selection, "middle click"}};
+  const struct {
+    Clip clip;
+    const char* name;
+  } clips[] = {{Clip::Cleared, "cleared"}, {Clip::NoFormat, "no format"}, {Clip::NoText, "no text"}, {Clip::Text, "text"}};
+  Window w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (QWidget* field : {static_cast<QWidget*>(w.line), static_cast<QWidget*>(w.area)}) {
+    for (const auto& way : ways) {
+      if (way.way == Way::Selection && field == w.line) continue;
+      for (const auto& clip : clips) {
+        SCOPED_TRACE(std::string(field == w.line ? "line " : "area ") + way.name + ", " + clip.name);
+        // Written while no field has the focus, so the write is no answer
+        // to the user's last paste and goes in as it is.
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        w.line->setText("60 61");
+        w.area->setText("60 61");
+        QTest::mouseClick(&target(*field), Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_TRUE(field->hasFocus());
+        Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        ASSERT_EQ(selected(*field), "60 61");
+        switch (way.way) {
+          case Way::Key:
+            fillClipboard(clip.clip);
+            Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+            break;
+          case Way::EditMenu:
+            fillClipboard(clip.clip);
+            editText(*field, "paste");
+            break;
+          case Way::ContextMenu:
+            fillClipboard(Clip::Text);
+            chooseFromContextMenu(*field, "&Paste", [&] { fillClipboard(clip.clip); });
+            break;
+          case Way::Drop: dropOnto(*field, clip.clip); break;
+          case Way::Selection: {
+            std::unique_ptr<QMimeData> selection(clip.clip == Clip::Cleared ? nullptr : sourceOf(clip.clip));
+            w.area->insertFromMimeData(selection.get());
+            break;
+          }
+        }
+        if (clip.clip == Clip::Text) {
+          EXPECT_TRUE(shown(*field).contains("c4 d4")) << shown(*field).toStdString();
+        } else {
+          EXPECT_EQ(shown(*field), "60 61");
+          if (way.way != Way::Drop && way.way != Way::Selection) {
+            EXPECT_EQ(selected(*field), "60 61");
+          }
+        }
+      }
+    }
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// A field whose handler refills an emptied text with "0", as the number
+// fields do, beside one that keeps what the user leaves. The same edit and
+// then Undo, by its key, the Edit menu or the context menu, give back the
+// same text in both: the refill goes with the edit it answered.
+TEST(Undo, TakesBackTheRefillWithTheEditItAnswered) {
+  enum class Way { Key, EditMenu, ContextMenu };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } edits[] = {
+      {"End BackSpace BackSpace",
+       [] {
+         Keyboard::stroke(Qt::Key_End);
+         Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+         Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+       }},
+      {"Home Delete Delete",
+       [] {
+         Keyboard::stroke(Qt::Key_Home);
+         Keyboard::stroke(Qt::Key_Delete, {}, "\x7f");
+         Keyboard::stroke(Qt::Key_Delete, {}, "\x7f");
+       }},
+      {"Ctrl+A BackSpace",
+       [] {
+         Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+         Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+       }},
+      {"Ctrl+A Ctrl+X",
+       [] {
+         Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+         Keyboard::stroke(Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+       }},
+  };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::Key, "Ctrl+Z"}, {Way::EditMenu, "Edit menu"}, {Way::ContextMenu, "context menu"}};
+  Window w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  std::vector<std::string> changes;
+  w.line->attach("TextChange", [&](const EventArgs&) {
+    changes.push_back(w.line->text());
+    if (w.line->text().empty()) w.line->setText("0");
+    return false;
+  });
+  auto* plain = new TextField(&w);
+  plain->setGeometry(10, 170, 200, 24);
+  plain->show();
+  for (const auto& edit : edits) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(edit.name) + ", " + way.name);
+      for (TextField* f : {plain, w.line}) {
+        const bool refilled = f == w.line;
+        f->setText("36");
+        QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(f->width() - 4, f->height() / 2));
+        ASSERT_TRUE(f->hasFocus());
+        edit.edit();
+        ASSERT_EQ(f->text(), refilled ? "0" : "");
+        changes.clear();
+        switch (way.way) {
+          case Way::Key: Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); break;
+          case Way::EditMenu: editText(*f, "undo"); break;
+          case Way::ContextMenu: chooseFromContextMenu(*f, "&Undo"); break;
+        }
+        EXPECT_EQ(f->text(), "36") << (refilled ? "refilled" : "plain");
+        if (refilled) {
+          EXPECT_EQ(changes, std::vector<std::string>{"36"});
+        }
+        // Typing on after the Undo goes on from the text it gave back.
+        Keyboard::stroke(Qt::Key_End);
+        Keyboard::type("5");
+        EXPECT_EQ(f->text(), "365");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tevral::gui
