@@ -95,7 +95,7 @@ bool admitCommand(std::string_view command) {
 }
 
 Request::Request(QObject* context, std::function<void()> again) {
-  if (std::exchange(handingOn, false) || (waiting.empty() && !busy() && pumpDepth == 0)) {
+  if (std::exchange(handingOn, false) || (waiting.empty() && quiet())) {
     running_ = true;
     ++busyDepth;
     return;

@@ -44,10 +44,12 @@ bool admitCommand(std::string_view command);
 //   Request request(this, [this, paths] { Event_DropObject(paths); });
 //   if (!request) return;  // kept: it comes back when its turn has come
 //
-// A request that may run now is busy until it ends. Otherwise `again` is
-// kept and called later, outside every event pump and modal loop, once
-// nothing runs any more, in the order the requests came; coming back here it
-// is given its turn. One whose context is gone by then is passed over.
+// A request runs at once when nothing else runs: no long operation or
+// request, no event pump of one, no modal window or popup menu open, and no
+// request kept before it. It is then busy until it ends. Otherwise `again`
+// is kept and called later, once nothing runs any more, in the order the
+// requests came; coming back here it is given its turn. One whose context is
+// gone by then is passed over.
 class Request {
  public:
   Request(QObject* context, std::function<void()> again);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -242,6 +243,18 @@ TEST(Requests, KeptRequestsRunInOrderOneAfterAnother) {
   ASSERT_EVENTUALLY(order.size() == 4 && requestsWaiting() == 0, 20000);
   EXPECT_EQ(order, (std::vector<std::string>{"first starts", "first ends", "second starts", "second ends"}));
   EXPECT_FALSE(busy());
+
+  // Nor inside a modal window's loop: it waits until the window has closed.
+  order.clear();
+  QDialog box;
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  ASSERT_EVENTUALLY(QApplication::activeModalWidget() == &box, 20000);
+  request("third", &here);
+  DoEvents(50);
+  EXPECT_TRUE(order.empty());
+  box.hide();
+  ASSERT_EVENTUALLY(order.size() == 2 && requestsWaiting() == 0, 20000);
 }
 
 }  // namespace
