@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
@@ -24,16 +23,12 @@
 
 using namespace tevral;
 using namespace tevral::gui;
+using tevral::test::fileBytes;
 using tevral::test::Keyboard;
 using tevral::test::wavBytes;
 using tevral::test::WindowTest;
 
 namespace {
-
-QByteArray readAll(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A drop as the window system delivers it: posted, so that it arrives in
 // whatever event pump runs next, input held or not.
@@ -57,9 +52,9 @@ struct RequestTest : WindowTest {
     edited = write("edited.wav", wavBytes(2, 16, 4000));
     other = write("other.wav", wavBytes(2, 16, 3000));
     third = write("third.wav", wavBytes(1, 16, 2000));
-    otherBytes = readAll(other);
-    thirdBytes = readAll(third);
-    editedBytes = readAll(edited);
+    otherBytes = fileBytes(other);
+    thirdBytes = fileBytes(third);
+    editedBytes = fileBytes(edited);
   }
   ~RequestTest() {
     w.reset();  // takes the list with it
@@ -136,9 +131,9 @@ TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
     }
     ASSERT_EVENTUALLY(t.loaded() == c.finallyLoaded && requestsWaiting() == 0 && !busy(), 20000);
     EXPECT_EQ(asked, 1) << "the dropped file is opened once the save has ended, without a second question";
-    EXPECT_EQ(readAll(t.other), t.otherBytes) << "a file the user never saved was written";
-    EXPECT_EQ(readAll(t.third), t.thirdBytes);
-    const QByteArray saved = readAll(t.edited);
+    EXPECT_EQ(fileBytes(t.other), t.otherBytes) << "a file the user never saved was written";
+    EXPECT_EQ(fileBytes(t.third), t.thirdBytes);
+    const QByteArray saved = fileBytes(t.edited);
     EXPECT_NE(saved, t.editedBytes) << "the file the user confirmed was not saved";
     EXPECT_TRUE(saved.contains("smpl"));
     EXPECT_EQ(t.quits, c.entry == Entry::Quit ? 1 : 0);
@@ -209,7 +204,7 @@ TEST(Requests, ADropDuringALoadOrAToolIsOpenedAfterIt) {
     }
     EXPECT_TRUE(drop.dropped);
     ASSERT_EVENTUALLY(t.loaded() == "other.wav" && requestsWaiting() == 0, 20000);
-    EXPECT_EQ(readAll(t.other), t.otherBytes);
+    EXPECT_EQ(fileBytes(t.other), t.otherBytes);
   }
 }
 

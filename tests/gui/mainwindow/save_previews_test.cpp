@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/document/save_commands.h"
 #include "core/dsp/crossfade.h"
@@ -14,15 +12,10 @@
 #include "window_fixture.h"
 
 using namespace tevral;
+using tevral::test::fileBytes;
 using tevral::test::WindowTest;
 
 namespace {
-
-QByteArray readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  const std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return QByteArray(s.data(), qsizetype(s.size()));
-}
 
 // The payload of the first "data" chunk of a written file.
 QByteArray dataChunk(const QByteArray& f) {
@@ -83,7 +76,7 @@ TEST(SavePreviews, LoopEndMovedBySetterSavesTheNewCrossfade) {
     wavedit::crossfade();
     const QByteArray fresh(reinterpret_cast<const char*>(wavedit::S().xfadeblock_ptr), 200 * 4);
     ASSERT_NE(fresh, oldBlock);
-    const QByteArray data = dataChunk(readFile(path));
+    const QByteArray data = dataChunk(fileBytes(path));
     ASSERT_EQ(data.size(), 4000 * 4);
     EXPECT_EQ(data.mid((2500 - 200) * 4, 200 * 4), fresh);
   }
@@ -94,7 +87,7 @@ TEST(SavePreviews, RefusalForAStaleCrossfadeIsNotAWriteFailure) {
   WindowTest t;
   const std::string path = t.write("ramp.wav", rampWav(4000));
   ASSERT_TRUE(t.w->einlesen(path));
-  const QByteArray before = readFile(path);
+  const QByteArray before = fileBytes(path);
   wavedit::S().xalooptype = 1;
   W1().smplloop.loopend(3000);
   W1().smplloop.loopstart(1000);
@@ -105,7 +98,7 @@ TEST(SavePreviews, RefusalForAStaleCrossfadeIsNotAWriteFailure) {
   ASSERT_EQ(t.questions.size(), 1u);
   EXPECT_NE(t.questions[0].text, "Error: Can't write to file!");
   EXPECT_EQ(t.questions[0].text, "Sorry, the crossfade or fade-in could not be computed for your loop!");
-  EXPECT_EQ(readFile(path), before);
+  EXPECT_EQ(fileBytes(path), before);
 }
 
 // The box the user sees: its title, icon and button captions come with the

@@ -70,6 +70,12 @@ inline QByteArray wavBytes(int channels, int bits, int frames, int rate = 44100,
   return out;
 }
 
+// A file's bytes as they are on disk; empty when it cannot be read.
+inline QByteArray fileBytes(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 struct WindowTest {
   QTemporaryDir dir;
   std::unique_ptr<gui::Window1> w;
