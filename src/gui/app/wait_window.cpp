@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
-#include <optional>
 #include <utility>
 
 #include "gui/app/app.h"
@@ -18,9 +17,6 @@ namespace {
 
 struct WaitState {
   QPointer<wndwPleaseWait> open;
-  // Work that shows the window is busy until it takes the window down, also
-  // where the caller holds no scope of its own.
-  std::optional<BusyScope> busy;
   bool ownFlag = false;
   bool* flag = nullptr;
 };
@@ -161,7 +157,6 @@ void wndwPleaseWait::closeEvent(QCloseEvent* e) {
 
 void wndwPleaseWait::showWait(bool withCancel) {
   wndwPleaseWait* w = isOpen() ? state().open.data() : created();
-  if (!state().busy) state().busy.emplace();
   w->takeKeys(withCancel);
   w->show();
   w->raise();
@@ -182,7 +177,6 @@ void wndwPleaseWait::closeWait() {
   // The window leaves the state before it closes: closing can run events,
   // and a wait asked for meanwhile gets a window of its own.
   holdUserInput(false);
-  state().busy.reset();
   QPointer<wndwPleaseWait> w = std::exchange(state().open, nullptr);
   if (!w) w = new wndwPleaseWait(QApplication::activeWindow());
   w->closingByProgram_ = true;
