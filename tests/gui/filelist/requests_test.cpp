@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDropEvent>
 #include <QMimeData>
@@ -205,6 +206,86 @@ TEST(Requests, ADropDuringALoadOrAToolIsOpenedAfterIt) {
     EXPECT_TRUE(drop.dropped);
     ASSERT_EVENTUALLY(t.loaded() == "other.wav" && requestsWaiting() == 0, 20000);
     EXPECT_EQ(fileBytes(t.other), t.otherBytes);
+  }
+}
+
+// Posts an event to a widget as soon as the "Please wait..." window shows.
+class PostWhileWaiting : public QObject {
+ public:
+  PostWhileWaiting(QWidget& target, std::function<QEvent*()> make) : target_(target), make_(std::move(make)) {
+    qApp->installEventFilter(this);
+  }
+  bool posted = false;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!posted && e->type() == QEvent::Show && qobject_cast<wndwPleaseWait*>(o)) {
+      posted = true;
+      QCoreApplication::postEvent(&target_, make_());
+    }
+    return false;
+  }
+
+ private:
+  QWidget& target_;
+  std::function<QEvent*()> make_;
+};
+
+// A close of the main window, or Return on a file list row, sent during each
+// kind of work that shows "Please wait...", waits until that work has ended
+// and then runs; the files on disk are what the user asked for.
+TEST(Requests, ACloseOrAListOpenDuringEachWaitComesAfterIt) {
+  enum class Work { Load, Save, Normalize, Scan };
+  enum class Sent { Close, ListReturn };
+  const std::pair<Work, const char*> works[] = {
+      {Work::Load, "load"}, {Work::Save, "save"}, {Work::Normalize, "normalize"}, {Work::Scan, "file list scan"}};
+  for (const auto& [work, workName] : works) {
+    for (Sent sent : {Sent::Close, Sent::ListReturn}) {
+      SCOPED_TRACE(std::string(workName) + (sent == Sent::Close ? ", close" : ", list Return"));
+      RequestTest t;
+      t.editLoop();
+      t.list->pathtofiles = t.dir.path().toStdString();
+      t.list->RefreshList();
+      t.list->show();
+      QTreeWidget& rows = t.list->ListBox1();
+      QTreeWidgetItem* row = rows.findItems("third.wav", Qt::MatchExactly, 0).value(0);
+      ASSERT_TRUE(row);
+      QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(row).center());
+      ASSERT_EQ(t.list->selectedText(), "third.wav");
+      // Saved only where the work is the save: the request asks, the test
+      // answers No, and the file stays as it was.
+      if (work != Work::Save) W1().wasveraendert = false;
+      bool waitAtQuit = true;
+      t.w->services.quit = [&] {
+        ++t.quits;
+        waitAtQuit = wndwPleaseWait::isOpen();
+      };
+      PostWhileWaiting during(sent == Sent::Close ? static_cast<QWidget&>(*t.w) : static_cast<QWidget&>(rows), [sent] {
+        return sent == Sent::Close ? static_cast<QEvent*>(new QCloseEvent)
+                                   : new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      });
+      switch (work) {
+        case Work::Load: ASSERT_TRUE(t.w->einlesen(t.edited)); break;
+        case Work::Save: t.w->ProcessKeyCommand("CTRLS"); break;
+        case Work::Normalize: t.w->ProcessKeyCommand("N"); break;
+        case Work::Scan: t.list->RefreshList(); break;
+      }
+      ASSERT_TRUE(during.posted);
+      // The work has ended; what was sent during it has not run yet.
+      EXPECT_EQ(t.loaded(), "edited.wav");
+      EXPECT_EQ(t.quits, 0);
+      EXPECT_EQ(requestsWaiting(), 1);
+      if (sent == Sent::Close) {
+        ASSERT_EVENTUALLY(t.quits == 1 && requestsWaiting() == 0, 20000);
+        EXPECT_FALSE(waitAtQuit);
+      } else {
+        ASSERT_EVENTUALLY(t.loaded() == "third.wav" && requestsWaiting() == 0, 20000);
+      }
+      EXPECT_EQ(fileBytes(t.other), t.otherBytes);
+      EXPECT_EQ(fileBytes(t.third), t.thirdBytes);
+      const bool saved = fileBytes(t.edited) != t.editedBytes;
+      EXPECT_EQ(saved, work == Work::Save);
+    }
   }
 }
 
