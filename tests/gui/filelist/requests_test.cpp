@@ -74,6 +74,19 @@ struct RequestTest : WindowTest {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
+  // The file list shows the test's folder.
+  void listFolder() {
+    list->pathtofiles = dir.path().toStdString();
+    list->RefreshList();
+  }
+  // A click on the row of that name.
+  void selectRow(const QString& name) {
+    QTreeWidget& rows = list->ListBox1();
+    QTreeWidgetItem* row = rows.findItems(name, Qt::MatchExactly, 0).value(0);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(row).center());
+    ASSERT_EQ(QString::fromStdString(list->selectedText()), name);
+  }
   std::string loaded() const { return wavedit::S().ShortFilename; }
   QByteArray samples() const {
     const auto& b = wavedit::S().dataalsmemoryblock;
@@ -118,15 +131,10 @@ TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
         postDrop(*t.w, t.third);
         break;
       case Entry::ListReturn: {
-        t.list->pathtofiles = t.dir.path().toStdString();
-        t.list->RefreshList();
+        t.listFolder();
         t.showActive(*t.list);
-        QTreeWidget& rows = t.list->ListBox1();
-        QTreeWidgetItem* row = rows.findItems("third.wav", Qt::MatchExactly, 0).value(0);
-        ASSERT_TRUE(row);
-        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(row).center());
-        ASSERT_EQ(t.list->selectedText(), "third.wav");
-        QTest::keyClick(&rows, Qt::Key_Return);
+        t.selectRow("third.wav");
+        QTest::keyClick(&t.list->ListBox1(), Qt::Key_Return);
         break;
       }
     }
@@ -141,27 +149,24 @@ TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
   }
 }
 
-// Drops a file on a window as soon as the "Please wait..." window shows:
-// the drop arrives while the work that showed it runs.
-class DropWhileWaiting : public QObject {
+// Acts once, as soon as the "Please wait..." window shows: what it sends
+// arrives while the work that showed the window runs.
+class OnceTheWaitShows : public QObject {
  public:
-  DropWhileWaiting(QWidget& target, std::string path) : target_(target), path_(std::move(path)) {
-    qApp->installEventFilter(this);
-  }
-  bool dropped = false;
+  explicit OnceTheWaitShows(std::function<void()> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
+  bool done = false;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (!dropped && e->type() == QEvent::Show && qobject_cast<wndwPleaseWait*>(o)) {
-      dropped = true;
-      postDrop(target_, path_);
+    if (!done && e->type() == QEvent::Show && qobject_cast<wndwPleaseWait*>(o)) {
+      done = true;
+      act_();
     }
     return false;
   }
 
  private:
-  QWidget& target_;
-  std::string path_;
+  std::function<void()> act_;
 };
 
 // A drop made while a load or a tool runs is not lost: it is opened once
@@ -190,7 +195,7 @@ TEST(Requests, ADropDuringALoadOrAToolIsOpenedAfterIt) {
       waitAtQuestion = wndwPleaseWait::isOpen();
       return Answer::No;
     };
-    DropWhileWaiting drop(*t.w, t.other);
+    OnceTheWaitShows drop([&] { postDrop(*t.w, t.other); });
     if (work == Work::Load) {
       ASSERT_TRUE(t.w->einlesen(quietFile));
       EXPECT_EQ(t.loaded(), "quiet.wav") << "the drop was opened inside the load";
@@ -203,33 +208,11 @@ TEST(Requests, ADropDuringALoadOrAToolIsOpenedAfterIt) {
       EXPECT_TRUE(changedAtQuestion) << "Normalize had not run";
       EXPECT_FALSE(waitAtQuestion) << "the drop was opened inside the tool";
     }
-    EXPECT_TRUE(drop.dropped);
+    EXPECT_TRUE(drop.done);
     ASSERT_EVENTUALLY(t.loaded() == "other.wav" && requestsWaiting() == 0, 20000);
     EXPECT_EQ(fileBytes(t.other), t.otherBytes);
   }
 }
-
-// Posts an event to a widget as soon as the "Please wait..." window shows.
-class PostWhileWaiting : public QObject {
- public:
-  PostWhileWaiting(QWidget& target, std::function<QEvent*()> make) : target_(target), make_(std::move(make)) {
-    qApp->installEventFilter(this);
-  }
-  bool posted = false;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (!posted && e->type() == QEvent::Show && qobject_cast<wndwPleaseWait*>(o)) {
-      posted = true;
-      QCoreApplication::postEvent(&target_, make_());
-    }
-    return false;
-  }
-
- private:
-  QWidget& target_;
-  std::function<QEvent*()> make_;
-};
 
 // A close of the main window, or Return on a file list row, sent during each
 // kind of work that shows "Please wait...", waits until that work has ended
@@ -244,14 +227,10 @@ TEST(Requests, ACloseOrAListOpenDuringEachWaitComesAfterIt) {
       SCOPED_TRACE(std::string(workName) + (sent == Sent::Close ? ", close" : ", list Return"));
       RequestTest t;
       t.editLoop();
-      t.list->pathtofiles = t.dir.path().toStdString();
-      t.list->RefreshList();
+      t.listFolder();
       t.list->show();
+      t.selectRow("third.wav");
       QTreeWidget& rows = t.list->ListBox1();
-      QTreeWidgetItem* row = rows.findItems("third.wav", Qt::MatchExactly, 0).value(0);
-      ASSERT_TRUE(row);
-      QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(row).center());
-      ASSERT_EQ(t.list->selectedText(), "third.wav");
       // Saved only where the work is the save: the request asks, the test
       // answers No, and the file stays as it was.
       if (work != Work::Save) W1().wasveraendert = false;
@@ -260,9 +239,9 @@ TEST(Requests, ACloseOrAListOpenDuringEachWaitComesAfterIt) {
         ++t.quits;
         waitAtQuit = wndwPleaseWait::isOpen();
       };
-      PostWhileWaiting during(sent == Sent::Close ? static_cast<QWidget&>(*t.w) : static_cast<QWidget&>(rows), [sent] {
-        return sent == Sent::Close ? static_cast<QEvent*>(new QCloseEvent)
-                                   : new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      OnceTheWaitShows during([&] {
+        if (sent == Sent::Close) QCoreApplication::postEvent(t.w.get(), new QCloseEvent);
+        else QCoreApplication::postEvent(&rows, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
       });
       switch (work) {
         case Work::Load: ASSERT_TRUE(t.w->einlesen(t.edited)); break;
@@ -270,7 +249,7 @@ TEST(Requests, ACloseOrAListOpenDuringEachWaitComesAfterIt) {
         case Work::Normalize: t.w->ProcessKeyCommand("N"); break;
         case Work::Scan: t.list->RefreshList(); break;
       }
-      ASSERT_TRUE(during.posted);
+      ASSERT_TRUE(during.done);
       // The work has ended; what was sent during it has not run yet.
       EXPECT_EQ(t.loaded(), "edited.wav");
       EXPECT_EQ(t.quits, 0);
