@@ -156,6 +156,8 @@ void wndwPleaseWait::closeEvent(QCloseEvent* e) {
 }
 
 void wndwPleaseWait::showWait(bool withCancel) {
+  // Held from before the window shows: showing it runs events.
+  setWaitInput(withCancel ? WaitInput::Modal : WaitInput::Held);
   wndwPleaseWait* w = isOpen() ? state().open.data() : created();
   w->takeKeys(withCancel);
   w->show();
@@ -165,7 +167,6 @@ void wndwPleaseWait::showWait(bool withCancel) {
   // were aimed at: a held key goes on with the work once it ends, and none
   // is refused as busy meanwhile.
   if (withCancel) w->activateWindow();
-  holdUserInput(!withCancel);
   setCancelFlagValue(false);
   w->cancel_->setEnabled(withCancel);
   w->cancel_->setVisible(withCancel);
@@ -176,7 +177,7 @@ void wndwPleaseWait::showWait(bool withCancel) {
 void wndwPleaseWait::closeWait() {
   // The window leaves the state before it closes: closing can run events,
   // and a wait asked for meanwhile gets a window of its own.
-  holdUserInput(false);
+  setWaitInput(WaitInput::None);
   QPointer<wndwPleaseWait> w = std::exchange(state().open, nullptr);
   if (!w) w = new wndwPleaseWait(QApplication::activeWindow());
   w->closingByProgram_ = true;

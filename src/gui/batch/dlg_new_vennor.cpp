@@ -471,6 +471,8 @@ void dlgNewVennor::Event_Close() {
   r.processing = fnc_GibtEsProcessing();
   if (auto& hook = closeHook()) hook(r);
   else BatchWindowReturnsToMainWindow(r);
+  // The main window is back: what was asked of it meanwhile runs now.
+  standAside(false);
 }
 
 // ---- handlers -------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/dsp/snapshot_store.h"
 #include "core/filelist/read_both.h"
 #include "gui/batch/dlg_new_vennor.h"
+#include "gui/controls/pump.h"
 #include "gui/mainwindow/window1.h"
 
 namespace tevral::gui {
@@ -35,6 +36,7 @@ void BatchWindowLeavesMainWindow() {
     main->DisclosureTriangle1_Action();
   }
   if (W1().hooks.Timer2Mode) W1().hooks.Timer2Mode(2);
+  standAside(true);
   main->hide();
 }
 

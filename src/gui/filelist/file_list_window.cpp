@@ -435,7 +435,7 @@ void dlgFileList::ListBox1_DoubleClick(bool shift) {
 
 void dlgFileList::openRow(const std::string& path) {
   // The row named when the user asked is the one opened, in its turn.
-  Request request(this, [this, path] { openRow(path); });
+  Request request(this, [this, path] { openRow(path); }, Request::Needs::MainWindow);
   if (!request) return;
   main_.einlesen(path);
   if (chkAutoRefresh().value()) RefreshList();
@@ -572,6 +572,10 @@ void dlgFileList::closeEvent(QCloseEvent* e) {
 }
 
 void dlgFileList::dragEnterEvent(QDragEnterEvent* e) {
+  if (main_.dropRefused()) {
+    e->ignore();
+    return;
+  }
   if (!e->mimeData()->hasUrls()) return;
   const QList<QUrl> urls = e->mimeData()->urls();
   // A list of links may name none.
@@ -582,6 +586,10 @@ void dlgFileList::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void dlgFileList::dropEvent(QDropEvent* e) {
+  if (main_.dropRefused()) {
+    e->ignore();
+    return;
+  }
   std::vector<std::string> paths;
   for (const QUrl& u : e->mimeData()->urls())
     if (u.isLocalFile()) paths.push_back(ss(u.toLocalFile()));

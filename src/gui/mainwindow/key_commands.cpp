@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -172,6 +173,26 @@ bool Window1::commandAdmitted(const std::string& command) const {
 void Window1::installCommands() {
   installEventFilter(new TabKeyFilter(*this));
   createMenus();
+  // Keys queued while another document came in were made for the one it
+  // replaced. Moving through the folder keeps its count and a quit still
+  // quits; anything else would act on a document the user has not seen.
+  setHeldKeyPolicy([self = QPointer<Window1>(this)](const QKeyEvent& e) -> std::function<void()> {
+    const KeyPress key = keyPressOf(e);
+    if (!self || !key.ctrl || key.alt || key.key.size() != 1) return nullptr;
+    const QChar letter = key.key.at(0).toUpper();
+    if (letter != u'N' && letter != u'P' && letter != u'Q') return nullptr;
+    return [self, key] {
+      if (self) self->keycommands(key);
+    };
+  });
+  setRefusedInputReport([self = QPointer<Window1>(this)](int count) {
+    if (self) self->TimedStatusZeile(refusedInputText(count));
+  });
+}
+
+std::string Window1::refusedInputText(int count) {
+  return count == 1 ? "Not run: a key or click made while another document was opening."
+                    : "Not run: " + std::to_string(count) + " keys and clicks made while another document was opening.";
 }
 
 void Window1::keycommands(const KeyPress& key) {
@@ -414,6 +435,7 @@ void Window1::closeCommand() {
   // A save the user asked for that did not succeed keeps the document: the
   // close would throw away exactly the changes the user meant to keep.
   if (!ueberpruefeobsave()) return;
+  noteDocumentReplaced();
   wavedit::CloseFile();
   // The clipped audio went with the document: so does the warning.
   clippingausschalten();

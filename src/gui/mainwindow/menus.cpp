@@ -408,6 +408,7 @@ void Window1::RenameRootKey(const std::optional<std::string>& listFolder, int64_
       DisclosureTriangle1_Action();
     }
     if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Multiple);
+    standAside(true);
     hide();
   };
   auto cannotOpen = [this](const QString& folder) {

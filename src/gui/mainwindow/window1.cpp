@@ -156,6 +156,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
 Window1::~Window1() {
   if (&tevral::editor() == this) tevral::setEditor(previousEditor_);
   removeHooks();
+  standAside(false);  // nothing waits for a window that is gone
 }
 
 void Window1::Layout() {
@@ -652,10 +653,13 @@ void Window1::play_stop() {
 bool Window1::einlesen(const std::string& givenPath) {
   ueberpruefeobsave();
   play_stop();
+  // Busy before the wait shows: what the user does during it is held for
+  // the whole load, and was made for the document the load replaces.
+  BusyScope busy;
+  noteDocumentReplaced();
   wndwShowWaitDialog(false);
   setTimer2(TimerMode::Off);
   const std::string path = stripReadOnlyMarker(givenPath);
-  BusyScope busy;
   bool ok = wavedit::LoadWaveToMemory(path);
   auto& st = wavedit::S();
   if (ok) {
@@ -709,7 +713,7 @@ void Window1::Event_DropObject(const std::vector<std::string>& paths) {
   if (paths.empty() || closed_) return;
   // A drop that arrives while a save, a load or a question runs would
   // replace the document under it: it waits for its turn.
-  Request request(this, [this, paths] { Event_DropObject(paths); });
+  Request request(this, [this, paths] { Event_DropObject(paths); }, Request::Needs::MainWindow);
   if (!request) return;
   const QString path = qs(paths.front());  // a drag of several: the first only
   const QFileInfo fi(path);
@@ -717,6 +721,7 @@ void Window1::Event_DropObject(const std::vector<std::string>& paths) {
   if (fi.isDir()) {
     play_stop();
     ueberpruefeobsave();
+    noteDocumentReplaced();
     wavedit::CloseFile();
     clippingausschalten();  // no document, no clipped audio to warn of
     readBoth::ClearCache();
@@ -799,13 +804,29 @@ void Window1::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
+bool Window1::dropRefused() {
+  // The toolkit holds keys, clicks and closes in the order made; a drop
+  // cannot wait in that line, so while input is held it is not taken.
+  if (!inputHeld()) return false;
+  TimedStatusZeile(kDropRefusedWhileBusy);
+  return true;
+}
+
 void Window1::dragEnterEvent(QDragEnterEvent* e) {
+  if (dropRefused()) {
+    e->ignore();
+    return;
+  }
   // A list of links may name no file: nothing to take.
   const QList<QUrl> urls = e->mimeData()->urls();
   if (std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); })) e->acceptProposedAction();
 }
 
 void Window1::dropEvent(QDropEvent* e) {
+  if (dropRefused()) {
+    e->ignore();
+    return;
+  }
   std::vector<std::string> paths;
   for (const QUrl& u : e->mimeData()->urls())
     if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());

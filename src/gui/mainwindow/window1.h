@@ -141,6 +141,13 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
 
   // ---- window events ----
   void Event_DropObject(const std::vector<std::string>& paths);
+  // A drop is not taken while the user's input is held for running work;
+  // the status line says so.
+  bool dropRefused();
+  // The status line for keys and clicks not run on a document that replaced
+  // the one they were made for.
+  static std::string refusedInputText(int count);
+  static constexpr std::string_view kDropRefusedWhileBusy = "Busy: drop the file again when the work has ended.";
   void Event_Resizing();
   void Event_Resized();
   void Event_Deactivate();

@@ -1,123 +1,59 @@
 // Requests of the user and of the desktop (a drop, an open from the file
 // list, a quit) run one at a time: one that arrives while another asks,
-// saves or loads waits for it and then runs, never inside it.
+// saves or loads waits for it and then runs, never inside it. A drop made
+// while the user's input is held for running work is not taken.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDropEvent>
-#include <QMimeData>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
-#include <QUrl>
 
-#include "../mainwindow/window_fixture.h"
-#include "core/document/sample_loop.h"
-#include "core/filelist/read_both.h"
 #include "eventually.h"
-#include "gui/app/wait_window.h"
 #include "gui/controls/pump.h"
-#include "gui/filelist/file_list_window.h"
 #include "keyboard.h"
+#include "request_fixture.h"
 
 using namespace tevral;
 using namespace tevral::gui;
+using tevral::test::DropSoon;
 using tevral::test::fileBytes;
 using tevral::test::Keyboard;
+using tevral::test::OnceTheWaitShows;
+using tevral::test::RequestTest;
 using tevral::test::wavBytes;
-using tevral::test::WindowTest;
+namespace windowSystem = tevral::test::windowSystem;
 
 namespace {
 
-// A drop as the window system delivers it: posted, so that it arrives in
-// whatever event pump runs next, input held or not.
-void postDrop(QWidget& target, const std::string& path) {
-  auto* mime = new QMimeData;
-  mime->setParent(&target);
-  mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  const QPoint at = target.rect().center();
-  QCoreApplication::postEvent(&target, new QDragEnterEvent(at, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier));
-  QCoreApplication::postEvent(&target, new QDropEvent(QPointF(at), Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier));
-}
-
-struct RequestTest : WindowTest {
-  dlgFileList* list = nullptr;
-  std::string edited, other, third;
-  QByteArray otherBytes, thirdBytes, editedBytes;
-
-  RequestTest() {
-    readBoth::resetState();
-    list = &InstallFileList(*w);
-    edited = write("edited.wav", wavBytes(2, 16, 4000));
-    other = write("other.wav", wavBytes(2, 16, 3000));
-    third = write("third.wav", wavBytes(1, 16, 2000));
-    otherBytes = fileBytes(other);
-    thirdBytes = fileBytes(third);
-    editedBytes = fileBytes(edited);
-  }
-  ~RequestTest() {
-    w.reset();  // takes the list with it
-    readBoth::resetState();
-  }
-  // The loaded file with a loop the user placed and has not saved yet.
-  void editLoop() {
-    ASSERT_TRUE(w->einlesen(edited));
-    w->setValue("btnLoopOnOff", true);
-    W1().smplloop.loopend(3000);
-    W1().smplloop.loopstart(1000);
-    W1().wasveraendert = true;
-  }
-  void showActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  }
-  // The file list shows the test's folder.
-  void listFolder() {
-    list->pathtofiles = dir.path().toStdString();
-    list->RefreshList();
-  }
-  // A click on the row of that name.
-  void selectRow(const QString& name) {
-    QTreeWidget& rows = list->ListBox1();
-    QTreeWidgetItem* row = rows.findItems(name, Qt::MatchExactly, 0).value(0);
-    ASSERT_TRUE(row);
-    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(row).center());
-    ASSERT_EQ(QString::fromStdString(list->selectedText()), name);
-  }
-  std::string loaded() const { return wavedit::S().ShortFilename; }
-  QByteArray samples() const {
-    const auto& b = wavedit::S().dataalsmemoryblock;
-    return b ? QByteArray(reinterpret_cast<const char*>(b->data()), qsizetype(b->size())) : QByteArray();
-  }
-};
-
-// "Save File before Close?" is answered Yes, and while that save pumps events
-// another file is dropped on the main window: the save writes the file the
-// user confirmed, the dropped file stays as it is on disk, and the drop is
-// acted on only after the request that asked has ended.
-TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
+// "Save File before Close?" is answered Yes, and while that save runs another
+// file is dragged onto the main window: the window does not take it and the
+// status line says why; the save writes the file the user confirmed, and the
+// request goes on as asked, with no second question.
+TEST(Requests, ADropDuringAConfirmedSaveIsRefusedInSight) {
   enum class Entry { Quit, Drop, ListReturn };
   const struct {
     const char* what;
     Entry entry;
-    std::string finallyLoaded;  // empty: the program has quit
+    std::string finallyLoaded;
   } cases[] = {
       {"Ctrl+Q", Entry::Quit, "edited.wav"},
-      {"a drop", Entry::Drop, "other.wav"},
-      {"Return in the file list", Entry::ListReturn, "other.wav"},
+      {"a drop", Entry::Drop, "third.wav"},
+      {"Return in the file list", Entry::ListReturn, "third.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RequestTest t;
     t.editLoop();
     int asked = 0;
+    DropSoon during;
     t.w->questionHandler = [&](const Question& q) {
       t.questions.push_back(q);
       if (q.text != ::Window1::kSaveBeforeClose) return Answer::Cancel;
-      if (++asked == 1) postDrop(*t.w, t.other);
+      if (++asked == 1) during.on(t, *t.w, t.other);
       return Answer::Yes;
     };
     switch (c.entry) {
@@ -128,10 +64,11 @@ TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
         break;
       case Entry::Drop:
         t.showActive(*t.w);
-        postDrop(*t.w, t.third);
+        EXPECT_TRUE(windowSystem::drop(*t.w, t.third));
         break;
       case Entry::ListReturn: {
         t.listFolder();
+        t.w->show();  // the drop's target
         t.showActive(*t.list);
         t.selectRow("third.wav");
         QTest::keyClick(&t.list->ListBox1(), Qt::Key_Return);
@@ -139,7 +76,10 @@ TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
       }
     }
     ASSERT_EVENTUALLY(t.loaded() == c.finallyLoaded && requestsWaiting() == 0 && !busy(), 20000);
-    EXPECT_EQ(asked, 1) << "the dropped file is opened once the save has ended, without a second question";
+    EXPECT_TRUE(during.sent);
+    EXPECT_FALSE(during.accepted) << "a drop was taken while the save held the user's input";
+    EXPECT_EQ(during.statusAfter, gui::Window1::kDropRefusedWhileBusy);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(fileBytes(t.other), t.otherBytes) << "a file the user never saved was written";
     EXPECT_EQ(fileBytes(t.third), t.thirdBytes);
     const QByteArray saved = fileBytes(t.edited);
@@ -149,29 +89,9 @@ TEST(Requests, ADropDuringAConfirmedSaveWaitsForTheRequestThatAsked) {
   }
 }
 
-// Acts once, as soon as the "Please wait..." window shows: what it sends
-// arrives while the work that showed the window runs.
-class OnceTheWaitShows : public QObject {
- public:
-  explicit OnceTheWaitShows(std::function<void()> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
-  bool done = false;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (!done && e->type() == QEvent::Show && qobject_cast<wndwPleaseWait*>(o)) {
-      done = true;
-      act_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> act_;
-};
-
-// A drop made while a load or a tool runs is not lost: it is opened once
-// the work has ended.
-TEST(Requests, ADropDuringALoadOrAToolIsOpenedAfterIt) {
+// A file dragged onto the main window while a load or a tool runs is not
+// taken, and nothing of it happens later: the work ends as it would have.
+TEST(Requests, ADropDuringALoadOrAToolIsRefusedInSight) {
   enum class Work { Load, Normalize };
   for (Work work : {Work::Load, Work::Normalize}) {
     SCOPED_TRACE(work == Work::Load ? "load" : "normalize");
@@ -184,32 +104,24 @@ TEST(Requests, ADropDuringALoadOrAToolIsOpenedAfterIt) {
     t.w->updateMenuItems();
     t.showActive(*t.w);
     const QByteArray before = t.samples();
-    // The drop asks to save what the work left: by then the work has ended.
-    W1().wasveraendert = work == Work::Normalize;
-    std::string loadedAtQuestion;
-    bool changedAtQuestion = false, waitAtQuestion = true;
-    t.w->questionHandler = [&](const Question& q) {
-      t.questions.push_back(q);
-      loadedAtQuestion = t.loaded();
-      changedAtQuestion = t.samples() != before;
-      waitAtQuestion = wndwPleaseWait::isOpen();
-      return Answer::No;
-    };
-    OnceTheWaitShows drop([&] { postDrop(*t.w, t.other); });
+    DropSoon during;
+    OnceTheWaitShows drop([&] { during.on(t, *t.w, t.other); });
     if (work == Work::Load) {
       ASSERT_TRUE(t.w->einlesen(quietFile));
-      EXPECT_EQ(t.loaded(), "quiet.wav") << "the drop was opened inside the load";
     } else {
       t.w->setFocus();
       Keyboard::stroke(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
-      ASSERT_EVENTUALLY(!t.questions.empty(), 20000);
-      EXPECT_EQ(t.questions.front().text, ::Window1::kSaveBeforeClose);
-      EXPECT_EQ(loadedAtQuestion, "quiet.wav");
-      EXPECT_TRUE(changedAtQuestion) << "Normalize had not run";
-      EXPECT_FALSE(waitAtQuestion) << "the drop was opened inside the tool";
+      ASSERT_EVENTUALLY(!busy(), 20000);
+      EXPECT_NE(t.samples(), before) << "Normalize had not run";
     }
     EXPECT_TRUE(drop.done);
-    ASSERT_EVENTUALLY(t.loaded() == "other.wav" && requestsWaiting() == 0, 20000);
+    EXPECT_TRUE(during.sent);
+    EXPECT_FALSE(during.accepted);
+    EXPECT_EQ(during.statusAfter, gui::Window1::kDropRefusedWhileBusy);
+    DoEvents(50);
+    EXPECT_EQ(requestsWaiting(), 0);
+    EXPECT_EQ(t.loaded(), "quiet.wav");
+    EXPECT_TRUE(t.questions.empty());
     EXPECT_EQ(fileBytes(t.other), t.otherBytes);
   }
 }
@@ -310,6 +222,35 @@ TEST(Requests, KeptRequestsRunInOrderOneAfterAnother) {
   EXPECT_TRUE(order.empty());
   box.hide();
   ASSERT_EVENTUALLY(order.size() == 2 && requestsWaiting() == 0, 20000);
+}
+
+// Keys held during a piece of work came after a request that work kept
+// from before its wait, but were made for the document the request may
+// replace: they are delivered first, then the request runs.
+TEST(Requests, KeysHeldInAWorkGoBeforeTheRequestItKept) {
+  test::qtApp();
+  QLineEdit field;
+  field.show();
+  field.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+  field.setFocus();
+  QString textAtRequest = "not run";
+  auto request = [&] {
+    Request r(&field, [&] { textAtRequest = field.text(); });
+    if (r) textAtRequest = "ran at once";
+  };
+  {
+    BusyScope work;
+    request();  // kept: work runs
+    setWaitInput(WaitInput::Held);
+    windowSystem::queueType("k");
+    DoEvents(5);
+    EXPECT_TRUE(field.text().isEmpty()) << "a key got through while input was held";
+    setWaitInput(WaitInput::None);
+  }
+  ASSERT_EVENTUALLY(requestsWaiting() == 0, 20000);
+  EXPECT_EQ(textAtRequest, "k");
+  EXPECT_EQ(field.text(), "k");
 }
 
 }  // namespace

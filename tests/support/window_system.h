@@ -1,0 +1,88 @@
+#pragma once
+// Events handed to the toolkit as the window system hands them: keys,
+// clicks and window closes are queued in the toolkit's own line, where
+// input held during work waits in the order it was made; a drag and drop
+// is delivered at once, inside whatever event pump runs, as a drag source
+// on the desktop does. Events sent straight to a widget skip both.
+
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+#include <string>
+
+namespace tevral::test::windowSystem {
+
+using Queued = QWindowSystemInterface::AsynchronousDelivery;
+
+// The window that has the keyboard focus now gets the keys, as on a desktop.
+inline void queueKey(bool press, Qt::Key key, Qt::KeyboardModifiers held, const QString& text) {
+  QWindow* w = QGuiApplication::focusWindow();
+  if (!w) return;  // no window has the focus: the key goes nowhere, as on a desktop
+  QWindowSystemInterface::handleKeyEvent<Queued>(w, press ? QEvent::KeyPress : QEvent::KeyRelease, key, held, text);
+}
+
+// One key stroke; each modifier is a key press of its own around it.
+inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = {}) {
+  static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> modifiers[] = {
+      {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+  Qt::KeyboardModifiers held;
+  for (const auto& [flag, modifierKey] : modifiers) {
+    if (!(mods & flag)) continue;
+    queueKey(true, modifierKey, held, {});
+    held |= flag;
+  }
+  queueKey(true, key, held, text);
+  queueKey(false, key, held, text);
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
+    if (!(mods & it->first)) continue;
+    held &= ~it->first;
+    queueKey(false, it->second, held, {});
+  }
+}
+
+// Digits and plain letters as typed.
+inline void queueType(const QString& text) {
+  for (const QChar c : text) queueStroke(Qt::Key(c.toUpper().unicode()), {}, QString(c));
+}
+
+// A left click at a point of a widget.
+inline void queueClick(QWidget& widget, QPoint at) {
+  QWindow* w = widget.window()->windowHandle();
+  if (!w) return;
+  const QPointF local = widget.mapTo(widget.window(), QPointF(at));
+  const QPointF global = widget.mapToGlobal(QPointF(at));
+  QWindowSystemInterface::handleMouseEvent<Queued>(w, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                   QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<Queued>(w, local, global, Qt::NoButton, Qt::LeftButton,
+                                                   QEvent::MouseButtonRelease);
+}
+
+// The window manager's close button.
+inline void queueClose(QWidget& window) {
+  if (QWindow* w = window.window()->windowHandle()) QWindowSystemInterface::handleCloseEvent<Queued>(w);
+}
+
+// A file dragged onto the middle of a window and let go there. True when
+// the window took it; a refused drag ends as the drag leaving the window.
+inline bool drop(QWidget& window, const std::string& path) {
+  QWindow* w = window.window()->windowHandle();
+  if (!w) return false;
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  const QPoint at = window.window()->rect().center();
+  const QPlatformDragQtResponse drag =
+      QWindowSystemInterface::handleDrag(w, &mime, at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+  if (!drag.isAccepted()) {
+    QWindowSystemInterface::handleDrag(w, nullptr, at, Qt::CopyAction, Qt::NoButton, Qt::NoModifier);
+    return false;
+  }
+  return QWindowSystemInterface::handleDrop(w, &mime, at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier)
+      .isAccepted();
+}
+
+}  // namespace tevral::test::windowSystem
