@@ -191,8 +191,9 @@ void Window1::installCommands() {
 }
 
 std::string Window1::refusedInputText(int count) {
-  return count == 1 ? "Not run: a key or click made while another document was opening."
-                    : "Not run: " + std::to_string(count) + " keys and clicks made while another document was opening.";
+  // Short enough for the status line as the window opens.
+  return count == 1 ? "Not run: a key/click made while loading."
+                    : "Not run: " + std::to_string(count) + " keys/clicks made while loading.";
 }
 
 void Window1::keycommands(const KeyPress& key) {
