@@ -198,9 +198,9 @@ class Canvas final : public QWidget, public Control {
   bool dragging_ = false;
 };
 
-// One of the Edit menu's text commands ("undo", "cut", "copy", "paste",
-// "del", "selectAll") on a line or text field; a read-only text only
-// selects and copies. A paste with nothing textual on the clipboard pastes
+// One of the Edit menu's text commands ("undo", "redo", "cut", "copy",
+// "paste", "del", "selectAll") on a line or text field; a read-only text
+// only selects and copies. A paste with nothing textual on the clipboard pastes
 // nothing and leaves the selection as it was.
 void editText(QWidget& field, std::string_view command);
 
@@ -233,8 +233,11 @@ class TextField final : public QLineEdit, public Control {
   // selection whole and the cursor where it was; a write that answers the
   // user's own edit keeps the text after the cursor after it.
   // A menu opened over the field is no leaving it.
-  // Ctrl+Z, X, C, V and A are the Edit menu's, before KeyDown; no key with
-  // Control or Alt held types its character.
+  // The edit keys (textEditCommandOf: Ctrl+Z, X, C, V and A, and every
+  // key the platform binds to these commands or to Redo) go through
+  // editText, before KeyDown; a menu bar shortcut that the toolkit would
+  // take as an edit key is left to the menu. No key with Control or Alt
+  // held types its character.
   // What TextChange writes back into the field answers the user's edit and
   // is part of it for Undo: one Undo takes back the answer and the edit
   // together, as if the field had kept what the user left (a number field
@@ -302,6 +305,8 @@ class TextArea final : public QPlainTextEdit, public Control {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
  protected:
+  // The edit keys as for TextField.
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
  private:
   std::string addedBreak_ = "\n";

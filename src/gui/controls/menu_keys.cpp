@@ -58,6 +58,18 @@ QAction* itemWithShortcut(const QMenu& menu, const QKeySequence& shortcut) {
   return nullptr;
 }
 
+QAction* itemWithShortcut(const QMenuBar& bar, const QKeySequence& shortcut) {
+  for (const QAction* m : bar.actions())
+    if (m->menu())
+      if (QAction* a = itemWithShortcut(*m->menu(), shortcut)) return a;
+  return nullptr;
+}
+
+QPointer<QMenuBar>& servedBar() {
+  static QPointer<QMenuBar> bar;
+  return bar;
+}
+
 // A shortcut on a symbol that the keyboard types with Shift (Ctrl+Shift++
 // on a US layout, Ctrl+Shift+1 on a French one) does not match through the
 // toolkit on X11: it looks the key up as the unshifted key with Shift
@@ -123,6 +135,15 @@ void serveMenuBarInEveryWindow(QMenuBar& bar) {
     if (QMenu* menu = a->menu()) bindToProgram(*menu);
   new MenuLetterGuard(bar);
   new ShiftedSymbolKeys(bar);
+  servedBar() = &bar;
+}
+
+bool isMenuBarShortcut(const QKeyEvent& e) {
+  const QMenuBar* bar = servedBar();
+  // A key the toolkit does not know would match every item without a shortcut.
+  if (!bar || e.key() == 0 || e.key() == Qt::Key_unknown) return false;
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  return itemWithShortcut(*bar, QKeySequence(QKeyCombination(mods, Qt::Key(e.key())))) != nullptr;
 }
 
 }  // namespace tevral::gui

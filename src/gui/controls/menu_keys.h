@@ -8,6 +8,7 @@
 // (Ctrl+Shift++, Ctrl+Alt++) answers that key however the keyboard reports
 // it, once, in every window alike, the main window included.
 
+class QKeyEvent;
 class QMenuBar;
 
 namespace tevral::gui {
@@ -16,5 +17,9 @@ namespace tevral::gui {
 // Alt+letter menu keys from reaching the key handlers of the other windows,
 // where they would run a key command or type the letter.
 void serveMenuBarInEveryWindow(QMenuBar& bar);
+
+// Whether the key is the shortcut of an item of the bar served last, enabled
+// or not.
+bool isMenuBarShortcut(const QKeyEvent& e);
 
 }  // namespace tevral::gui
