@@ -415,7 +415,16 @@ void TextField::userEdited() {
   answered_.reset();
   Depth own(handlingKey_);
   Depth change(inTextChange_);
+  // The rule answers first: TextChange sees the text the rule left.
+  if (rule_)
+    if (std::optional<std::string> ruled = rule_(text())) setText(*ruled);
   fire("TextChange");
+}
+
+void TextField::setTextRule(TextRule rule) {
+  rule_ = std::move(rule);
+  if (rule_)
+    if (std::optional<std::string> ruled = rule_(text())) setText(*ruled);
 }
 
 void TextField::replaceText(const QString& text) {
@@ -474,6 +483,8 @@ void TextField::contextMenuEvent(QContextMenuEvent* e) {
 
 void TextField::setText(std::string_view t) {
   QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
+  if (rule_)
+    if (std::optional<std::string> ruled = rule_(std::string(t))) text = QString::fromStdString(*ruled);
   if (typed_ && hasFocus() && handlingKey_ == 0) {
     waiting_ = std::move(text);
     return;

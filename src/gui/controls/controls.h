@@ -243,6 +243,13 @@ class TextField final : public QLineEdit, public Control {
   // together, as if the field had kept what the user left (a number field
   // refilled with "0" after BackSpace gives back the number).
   void setText(std::string_view t) override;
+  // A rule the text keeps whoever writes it: given a text, the text to show
+  // in its place, or nothing where the text keeps the rule. What the program
+  // writes goes in as the rule has it. An edit of the user's that breaks the
+  // rule is answered with the rule's text before TextChange, as TextChange's
+  // own answer would be, and one Undo takes back both.
+  using TextRule = std::function<std::optional<std::string>(const std::string&)>;
+  void setTextRule(TextRule rule);
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.
   void clearForTyping();
@@ -276,7 +283,8 @@ class TextField final : public QLineEdit, public Control {
   bool awayForMenu_ = false;  // a menu over the field has the keyboard
   bool typed_ = false;        // the text is the user's, not yet committed
   int handlingKey_ = 0;       // depth of the field's own key handling
-  int inTextChange_ = 0;      // depth of the field's TextChange
+  int inTextChange_ = 0;      // depth of the field's answering the user's edit
+  TextRule rule_;
   bool quiet_ = false;        // edits made by the field itself raise no TextChange
   // The last undo step is an answer to the user's edit, and the text it replaced.
   std::optional<QString> answered_;

@@ -19,6 +19,7 @@
 #include "gui/views/loop_fields.h"
 #include "keyboard.h"
 #include "window_fixture.h"
+#include "context_menu.h"
 #include "eventually.h"
 
 using namespace tevral;
@@ -506,6 +507,49 @@ TEST_F(FieldKeys, CtrlShiftZInAFieldSnapsInsteadOfRedoing) {
   EXPECT_EQ(sent, std::vector<std::string>{"Z"});
   EXPECT_NE(f.QLineEdit::text(), "3000");
   EXPECT_NE(W1().smplloop.loopstart(), 3000);
+}
+
+// The root key's range rule puts 60 in place of a number past 127 as it is
+// typed. Undo, by its key, the Edit menu or the field's context menu, takes
+// back the 60 with the digits that broke the range: the key typed before
+// comes back, and Ctrl+S saves it.
+TEST_F(FieldKeys, UndoTakesBackTheRootKeysRefillWithTheDigitsThatBrokeTheRange) {
+  enum class Way { Key, EditMenu, ContextMenu };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::Key, "Ctrl+Z"}, {Way::EditMenu, "Edit menu"}, {Way::ContextMenu, "context menu"}};
+  const std::string path = wavedit::S().LongFilename;
+  TextField& f = field("edtRootKey");
+  for (const auto& [way, name] : ways) {
+    SCOPED_TRACE(name);
+    activate();
+    clickInto("edtRootKey");
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Keyboard::type("72");
+    Keyboard::stroke(Qt::Key_Return, {}, "\r");
+    clickInto("edtRootKey");
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Keyboard::type("66");
+    ASSERT_EQ(f.QLineEdit::text(), "66");
+    Keyboard::type("4");
+    ASSERT_EQ(f.QLineEdit::text(), "60");
+    switch (way) {
+      case Way::Key: Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); break;
+      case Way::EditMenu:
+        Keyboard::stroke(Qt::Key_E, Qt::AltModifier, "e");
+        ASSERT_EVENTUALLY(QApplication::activePopupWidget() != nullptr, 5000);
+        Keyboard::stroke(Qt::Key_N, {}, "n");
+        ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr, 5000);
+        activate();
+        break;
+      case Way::ContextMenu: ASSERT_NO_FATAL_FAILURE(test::chooseFromContextMenu(f, "&Undo")); break;
+    }
+    EXPECT_EQ(f.QLineEdit::text(), "72");
+    ASSERT_EQ(QApplication::focusWidget(), &f);
+    Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    const test::FileLoop saved = test::readSmplLoop(path);
+    ASSERT_TRUE(saved.found);
+    EXPECT_EQ(saved.unityNote, 72u);
+  }
 }
 
 TEST(FieldKeysOpening, FirstTabAfterOpeningAFileSwitchesThePage) {
