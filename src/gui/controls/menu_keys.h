@@ -6,7 +6,8 @@
 // its own. An item whose window is hidden (the main window while the batch
 // window works) answers no key. An item on a symbol that is typed with Shift
 // (Ctrl+Shift++, Ctrl+Alt++) answers that key however the keyboard reports
-// it, once, in every window alike, the main window included.
+// it, once, in every window alike, the main window included; so does an
+// item on + or − pressed on the keypad.
 
 class QKeyEvent;
 class QMenuBar;
