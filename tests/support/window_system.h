@@ -19,15 +19,28 @@ namespace tevral::test::windowSystem {
 
 using Queued = QWindowSystemInterface::AsynchronousDelivery;
 
+// What X11 and Wayland hand over of a key besides the toolkit's name for
+// it: the keysym and key code of the keyboard tables. A key the toolkit has
+// no name for (key 0) is known by these alone.
+struct NativeKey {
+  quint32 keysym = 0;
+  quint32 keyCode = 0;
+};
+
 // The window that has the keyboard focus now gets the keys, as on a desktop.
-inline void queueKey(bool press, Qt::Key key, Qt::KeyboardModifiers held, const QString& text) {
+inline void queueKey(bool press, Qt::Key key, Qt::KeyboardModifiers held, const QString& text, NativeKey native = {}) {
   QWindow* w = QGuiApplication::focusWindow();
   if (!w) return;  // no window has the focus: the key goes nowhere, as on a desktop
-  QWindowSystemInterface::handleKeyEvent<Queued>(w, press ? QEvent::KeyPress : QEvent::KeyRelease, key, held, text);
+  const QEvent::Type type = press ? QEvent::KeyPress : QEvent::KeyRelease;
+  if (native.keysym) {
+    QWindowSystemInterface::handleExtendedKeyEvent(w, type, key, held, native.keyCode, native.keysym, 0, text);
+    return;
+  }
+  QWindowSystemInterface::handleKeyEvent<Queued>(w, type, key, held, text);
 }
 
 // One key stroke; each modifier is a key press of its own around it.
-inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = {}) {
+inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = {}, NativeKey native = {}) {
   static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> modifiers[] = {
       {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
   Qt::KeyboardModifiers held;
@@ -36,8 +49,8 @@ inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QStr
     queueKey(true, modifierKey, held, {});
     held |= flag;
   }
-  queueKey(true, key, held, text);
-  queueKey(false, key, held, text);
+  queueKey(true, key, held, text, native);
+  queueKey(false, key, held, text, native);
   for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
     if (!(mods & it->first)) continue;
     held &= ~it->first;

@@ -1,7 +1,10 @@
 #include "gui/controls/control_window.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "gui/app/pictures.h"
 
@@ -74,6 +78,69 @@ class LockWatch final : public QObject {
   const ControlDirectory& dir_;
 };
 
+// A page that scrolls in a window shorter than its rows. The wheel turned
+// over a control that does not have the focus scrolls the page: a pop-up
+// or slider the pointer merely passes over while the user scrolls keeps its
+// value. A control that takes the focus, by Tab, Shift+Tab, a click or the
+// program, is scrolled into view, so that the keys typed next act on what
+// the user sees.
+class ScrollingPage final : public QObject {
+ public:
+  ScrollingPage(QScrollArea& scroller, QWidget& page) : QObject(&scroller), scroller_(scroller), page_(page) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Wheel: {
+        QWidget* under = onPage(watched);
+        if (!under) return false;
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == under || focus->isAncestorOf(under))) return false;
+        QCoreApplication::sendEvent(scroller_.viewport(), e);
+        return true;
+      }
+      case QEvent::FocusIn: {
+        QWidget* focused = onPage(watched);
+        if (!focused) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        // The focus coming back with the window or from a menu is no new
+        // focus: the rows stay where the user scrolled them.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        // A click gives the focus as the button goes down; the row moves
+        // once the button is up again, so that the click lands where it
+        // was aimed.
+        if (reason == Qt::MouseFocusReason) clicked_ = focused;
+        else bringIntoView(focused);
+        return false;
+      }
+      case QEvent::MouseButtonRelease:
+        if (clicked_)
+          QMetaObject::invokeMethod(this, [this] {
+            if (QWidget* w = std::exchange(clicked_, nullptr); w && w->hasFocus()) bringIntoView(w);
+          }, Qt::QueuedConnection);
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  QWidget* onPage(QObject* o) const {
+    if (!o->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(o);
+    return w != &page_ && page_.isAncestorOf(w) ? w : nullptr;
+  }
+  void bringIntoView(QWidget* w) {
+    constexpr int kMargin = 4;
+    scroller_.ensureWidgetVisible(w, kMargin, kMargin);
+  }
+
+  QScrollArea& scroller_;
+  QWidget& page_;
+  QPointer<QWidget> clicked_;
+};
+
 }  // namespace
 
 ControlWindow::ControlWindow(std::string name, QWidget& window) : name_(std::move(name)), content_(&window) {
@@ -134,6 +201,7 @@ void ControlWindow::scrollWhereTallerThanScreen(const QWidget* caller, std::span
     c->parentDesign = {page->width(), page->height()};
   }
   scroller->setWidget(page);
+  new ScrollingPage(*scroller, *page);
   // As wide as the page and its scroll bar: the rows keep their width.
   const int wide = design.width() + scroller->verticalScrollBar()->sizeHint().width();
   const int high = std::max(room, band + 1);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/controls/menu_keys.h"
+
 namespace tevral::gui {
 
 std::string_view kindName(Kind k) {
@@ -360,9 +362,9 @@ void editText(QWidget& field, std::string_view command) {
 }
 
 namespace {
-// The Edit menu's keys are the menu's before any key filter of a field: a
+// The edit keys are the Edit menu's before any key filter of a field: a
 // field that takes digits only still selects, cuts, copies, pastes and
-// undoes.
+// undoes. The toolkit's own handling of these keys never runs.
 bool editKeyTaken(QWidget& field, QKeyEvent& e) {
   const std::string_view command = textEditCommandOf(e);
   if (command.empty()) return false;
@@ -370,6 +372,25 @@ bool editKeyTaken(QWidget& field, QKeyEvent& e) {
   e.accept();
   return true;
 }
+
+// Before the menu bar's shortcuts are tried, the focused field is asked
+// whether it takes the key. It takes its edit keys, which then reach
+// keyPressEvent and editKeyTaken; it leaves to the menu a shortcut that the
+// toolkit's field would claim as an edit key of its own (Redo on
+// Ctrl+Shift+Z). False where the toolkit decides.
+bool shortcutOverrideAnswered(QEvent& e) {
+  if (e.type() != QEvent::ShortcutOverride) return false;
+  auto& k = static_cast<QKeyEvent&>(e);
+  if (!textEditCommandOf(k).empty()) k.accept();
+  else if (isMenuBarShortcut(k)) k.ignore();
+  else return false;
+  return true;
+}
+
+// A key with Control or Alt that types a character, and a menu bar shortcut
+// that KeyDown left alone, are for the window and its menu, never the
+// toolkit field's own.
+bool leftToTheWindow(const QKeyEvent& e) { return typesWithCommandModifier(e) || isMenuBarShortcut(e); }
 
 struct Depth {
   explicit Depth(int& d) : d_(d) { ++d_; }
@@ -394,7 +415,16 @@ void TextField::userEdited() {
   answered_.reset();
   Depth own(handlingKey_);
   Depth change(inTextChange_);
+  // The rule answers first: TextChange sees the text the rule left.
+  if (rule_)
+    if (std::optional<std::string> ruled = rule_(text())) setText(*ruled);
   fire("TextChange");
+}
+
+void TextField::setTextRule(TextRule rule) {
+  rule_ = std::move(rule);
+  if (rule_)
+    if (std::optional<std::string> ruled = rule_(text())) setText(*ruled);
 }
 
 void TextField::replaceText(const QString& text) {
@@ -453,6 +483,8 @@ void TextField::contextMenuEvent(QContextMenuEvent* e) {
 
 void TextField::setText(std::string_view t) {
   QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
+  if (rule_)
+    if (std::optional<std::string> ruled = rule_(std::string(t))) text = QString::fromStdString(*ruled);
   if (typed_ && hasFocus() && handlingKey_ == 0) {
     waiting_ = std::move(text);
     return;
@@ -494,6 +526,7 @@ void TextField::clearForTyping() {
 }
 
 bool TextField::event(QEvent* e) {
+  if (shortcutOverrideAnswered(*e)) return true;
   if (e->type() == QEvent::KeyPress && !tabMovesFocus_) {
     auto* k = static_cast<QKeyEvent*>(e);
     const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
@@ -520,7 +553,7 @@ void TextField::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if (typesWithCommandModifier(*e)) e->ignore();
+  if (leftToTheWindow(*e)) e->ignore();
   else QLineEdit::keyPressEvent(e);
   if (keepsUnusedKeys_) e->accept();
 }
@@ -610,13 +643,15 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
   QPlainTextEdit::insertFromMimeData(&plain);
 }
 
+bool TextArea::event(QEvent* e) { return shortcutOverrideAnswered(*e) || QPlainTextEdit::event(e); }
+
 void TextArea::keyPressEvent(QKeyEvent* e) {
   if (editKeyTaken(*this, *e)) return;
   if (fire("KeyDown", keyed(e))) {
     e->accept();
     return;
   }
-  if (typesWithCommandModifier(*e)) e->ignore();
+  if (leftToTheWindow(*e)) e->ignore();
   else QPlainTextEdit::keyPressEvent(e);
   if (keepsUnusedKeys_) e->accept();
 }

@@ -198,9 +198,9 @@ class Canvas final : public QWidget, public Control {
   bool dragging_ = false;
 };
 
-// One of the Edit menu's text commands ("undo", "cut", "copy", "paste",
-// "del", "selectAll") on a line or text field; a read-only text only
-// selects and copies. A paste with nothing textual on the clipboard pastes
+// One of the Edit menu's text commands ("undo", "redo", "cut", "copy",
+// "paste", "del", "selectAll") on a line or text field; a read-only text
+// only selects and copies. A paste with nothing textual on the clipboard pastes
 // nothing and leaves the selection as it was.
 void editText(QWidget& field, std::string_view command);
 
@@ -233,13 +233,23 @@ class TextField final : public QLineEdit, public Control {
   // selection whole and the cursor where it was; a write that answers the
   // user's own edit keeps the text after the cursor after it.
   // A menu opened over the field is no leaving it.
-  // Ctrl+Z, X, C, V and A are the Edit menu's, before KeyDown; no key with
-  // Control or Alt held types its character.
+  // The edit keys (textEditCommandOf: Ctrl+Z, X, C, V and A, and every
+  // key the platform binds to these commands or to Redo) go through
+  // editText, before KeyDown; a menu bar shortcut that the toolkit would
+  // take as an edit key is left to the menu. No key with Control or Alt
+  // held types its character.
   // What TextChange writes back into the field answers the user's edit and
   // is part of it for Undo: one Undo takes back the answer and the edit
   // together, as if the field had kept what the user left (a number field
   // refilled with "0" after BackSpace gives back the number).
   void setText(std::string_view t) override;
+  // A rule the text keeps whoever writes it: given a text, the text to show
+  // in its place, or nothing where the text keeps the rule. What the program
+  // writes goes in as the rule has it. An edit of the user's that breaks the
+  // rule is answered with the rule's text before TextChange, as TextChange's
+  // own answer would be, and one Undo takes back both.
+  using TextRule = std::function<std::optional<std::string>(const std::string&)>;
+  void setTextRule(TextRule rule);
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.
   void clearForTyping();
@@ -273,7 +283,8 @@ class TextField final : public QLineEdit, public Control {
   bool awayForMenu_ = false;  // a menu over the field has the keyboard
   bool typed_ = false;        // the text is the user's, not yet committed
   int handlingKey_ = 0;       // depth of the field's own key handling
-  int inTextChange_ = 0;      // depth of the field's TextChange
+  int inTextChange_ = 0;      // depth of the field's answering the user's edit
+  TextRule rule_;
   bool quiet_ = false;        // edits made by the field itself raise no TextChange
   // The last undo step is an answer to the user's edit, and the text it replaced.
   std::optional<QString> answered_;
@@ -302,6 +313,8 @@ class TextArea final : public QPlainTextEdit, public Control {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
  protected:
+  // The edit keys as for TextField.
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
  private:
   std::string addedBreak_ = "\n";

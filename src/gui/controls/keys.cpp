@@ -1,5 +1,9 @@
 #include "gui/controls/keys.h"
 
+#include <utility>
+
+#include "gui/controls/menu_keys.h"
+
 namespace tevral::gui {
 
 KeyPress modifiersOf(Qt::KeyboardModifiers mods) {
@@ -43,15 +47,26 @@ KeyPress keyPressOf(const QKeyEvent& e) { return keyPressOf(e.key(), e.modifiers
 
 std::string_view textEditCommandOf(const QKeyEvent& e) {
   const KeyPress k = modifiersOf(e.modifiers());
-  if (!k.ctrl || k.alt || k.shift) return {};
-  switch (e.key()) {
-    case Qt::Key_Z: return "undo";
-    case Qt::Key_X: return "cut";
-    case Qt::Key_C: return "copy";
-    case Qt::Key_V: return "paste";
-    case Qt::Key_A: return "selectAll";
-    default: return {};
+  if (k.ctrl && !k.alt && !k.shift) {
+    switch (e.key()) {
+      case Qt::Key_Z: return "undo";
+      case Qt::Key_X: return "cut";
+      case Qt::Key_C: return "copy";
+      case Qt::Key_V: return "paste";
+      case Qt::Key_A: return "selectAll";
+      default: break;
+    }
   }
+  // Every other way the platform has of naming these commands takes the
+  // same path, so that none bypasses what the fields make of the command
+  // (a paste with nothing textual on the clipboard keeps the selection).
+  static constexpr std::pair<QKeySequence::StandardKey, std::string_view> kBound[] = {
+      {QKeySequence::Undo, "undo"}, {QKeySequence::Redo, "redo"},   {QKeySequence::Cut, "cut"},
+      {QKeySequence::Copy, "copy"}, {QKeySequence::Paste, "paste"}, {QKeySequence::SelectAll, "selectAll"},
+  };
+  for (const auto& [bound, command] : kBound)
+    if (e.matches(bound)) return isMenuBarShortcut(e) ? std::string_view() : command;
+  return {};
 }
 
 bool typesWithCommandModifier(const QKeyEvent& e) {

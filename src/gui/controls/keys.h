@@ -25,8 +25,13 @@ KeyPress modifiersOf(Qt::KeyboardModifiers mods);
 KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 KeyPress keyPressOf(const QKeyEvent& e);
 
-// The Edit menu's text command a key names: Ctrl+Z "undo", Ctrl+X "cut",
-// Ctrl+C "copy", Ctrl+V "paste", Ctrl+A "selectAll"; "" for any other key.
+// The text command an edit key names: "undo", "redo", "cut", "copy",
+// "paste" or "selectAll"; "" for any other key. The Edit menu's own keys
+// name theirs (Ctrl or Command with Z, X, C, V, A), and so does every key
+// the platform binds to one of these commands (on X11 Shift+Insert,
+// Ctrl+Insert and Shift+Delete among them). A binding that is also a menu
+// bar shortcut names none: the menu's meaning stays (Ctrl+Shift+Z, Redo on
+// X11, snaps to a zero crossing).
 std::string_view textEditCommandOf(const QKeyEvent& e);
 
 // A key with Control or Alt held that carries a printable character: a

@@ -58,6 +58,36 @@ QAction* itemWithShortcut(const QMenu& menu, const QKeySequence& shortcut) {
   return nullptr;
 }
 
+QAction* itemWithShortcut(const QMenuBar& bar, const QKeySequence& shortcut) {
+  for (const QAction* m : bar.actions())
+    if (m->menu())
+      if (QAction* a = itemWithShortcut(*m->menu(), shortcut)) return a;
+  return nullptr;
+}
+
+QPointer<QMenuBar>& servedBar() {
+  static QPointer<QMenuBar> bar;
+  return bar;
+}
+
+// The keypad's + or −, however it comes: as the key with the keypad's mark,
+// or, with Control and Alt held under X11 and Wayland, as the video mode
+// keys the keyboard tables put there (XF86Next_VMode, XF86Prev_VMode), for
+// which the toolkit knows no key at all.
+char32_t keypadSign(const QKeyEvent& k) {
+  constexpr quint32 kNextVideoMode = 0x1008FE22;
+  constexpr quint32 kPrevVideoMode = 0x1008FE23;
+  if (k.modifiers() & Qt::KeypadModifier) {
+    if (k.key() == Qt::Key_Plus) return U'+';
+    if (k.key() == Qt::Key_Minus) return U'-';
+  }
+  if (k.nativeVirtualKey() == kNextVideoMode) return U'+';
+  if (k.nativeVirtualKey() == kPrevVideoMode) return U'-';
+  return 0;
+}
+
+// Keys on symbols that the toolkit does not match to their shortcut.
+//
 // A shortcut on a symbol that the keyboard types with Shift (Ctrl+Shift++
 // on a US layout, Ctrl+Shift+1 on a French one) does not match through the
 // toolkit on X11: it looks the key up as the unshifted key with Shift
@@ -66,12 +96,18 @@ QAction* itemWithShortcut(const QMenu& menu, const QKeySequence& shortcut) {
 // Control and Shift on a symbol or digit are matched here instead, in every
 // window alike, from the key and the text pressed: with Shift as the item's
 // own modifier, or spent on reaching the symbol (Ctrl+Alt++ typed as
-// Ctrl+Alt+Shift+=). The toolkit is told such a key is taken, so that it
-// runs no shortcut of its own and the key press reaches this filter, which
-// runs the item once, before any key handler of a window sees the key.
-class ShiftedSymbolKeys final : public QObject {
+// Ctrl+Alt+Shift+=).
+//
+// The keypad's + and − are the + and − of every shortcut, whatever the
+// modifiers; with Control and Alt, X11 and Wayland report them as keys the
+// toolkit cannot match at all (see keypadSign), so they are matched here too.
+//
+// The toolkit is told such a key is taken, so that it runs no shortcut of
+// its own and the key press reaches this filter, which runs the item once,
+// before any key handler of a window sees the key.
+class SymbolKeys final : public QObject {
  public:
-  explicit ShiftedSymbolKeys(QMenuBar& bar) : QObject(&bar), bar_(&bar) { qApp->installEventFilter(this); }
+  explicit SymbolKeys(QMenuBar& bar) : QObject(&bar), bar_(&bar) { qApp->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -91,23 +127,23 @@ class ShiftedSymbolKeys final : public QObject {
  private:
   QAction* itemFor(const QKeyEvent& k) const {
     const Qt::KeyboardModifiers mods = k.modifiers() & ~Qt::KeypadModifier;
-    if (!(mods & Qt::ControlModifier) || !(mods & Qt::ShiftModifier)) return nullptr;
+    if (!(mods & Qt::ControlModifier)) return nullptr;
+    const char32_t keypad = keypadSign(k);
+    if (!keypad && !(mods & Qt::ShiftModifier)) return nullptr;
     // A modal window's keys are its own; a hidden main window answers none.
     if (!bar_ || QApplication::activeModalWidget()) return nullptr;
     const QWidget* home = bar_->window();
     if (!home->isVisible() || !home->isEnabled()) return nullptr;
     auto isSymbol = [](char32_t c) { return c > U' ' && c < Qt::Key_Escape && !QChar::isLetter(c) && QChar::isPrint(c); };
     std::vector<char32_t> symbols;
-    if (isSymbol(char32_t(k.key()))) symbols.push_back(char32_t(k.key()));
+    if (keypad) symbols.push_back(keypad);
+    else if (isSymbol(char32_t(k.key()))) symbols.push_back(char32_t(k.key()));
     const QList<uint> typed = k.text().toUcs4();
-    if (typed.size() == 1 && isSymbol(typed[0]) && typed[0] != char32_t(k.key())) symbols.push_back(typed[0]);
+    if (!keypad && typed.size() == 1 && isSymbol(typed[0]) && typed[0] != char32_t(k.key())) symbols.push_back(typed[0]);
     for (const Qt::KeyboardModifiers held : {mods, mods & ~Qt::ShiftModifier}) {
       for (const char32_t symbol : symbols) {
-        const QKeySequence shortcut(QKeyCombination(held, Qt::Key(symbol)));
-        for (const QAction* m : bar_->actions()) {
-          if (!m->menu()) continue;
-          if (QAction* a = itemWithShortcut(*m->menu(), shortcut)) return a->isEnabled() ? a : nullptr;
-        }
+        if (QAction* a = itemWithShortcut(*bar_, QKeySequence(QKeyCombination(held, Qt::Key(symbol)))))
+          return a->isEnabled() ? a : nullptr;
       }
     }
     return nullptr;
@@ -122,7 +158,16 @@ void serveMenuBarInEveryWindow(QMenuBar& bar) {
   for (QAction* a : bar.actions())
     if (QMenu* menu = a->menu()) bindToProgram(*menu);
   new MenuLetterGuard(bar);
-  new ShiftedSymbolKeys(bar);
+  new SymbolKeys(bar);
+  servedBar() = &bar;
+}
+
+bool isMenuBarShortcut(const QKeyEvent& e) {
+  const QMenuBar* bar = servedBar();
+  // A key the toolkit does not know would match every item without a shortcut.
+  if (!bar || e.key() == 0 || e.key() == Qt::Key_unknown) return false;
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  return itemWithShortcut(*bar, QKeySequence(QKeyCombination(mods, Qt::Key(e.key())))) != nullptr;
 }
 
 }  // namespace tevral::gui

@@ -5,6 +5,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <optional>
+#include <string>
 
 #include "core/app/settings.h"
 #include "core/document/sample_loop.h"
@@ -498,10 +500,18 @@ void Window1::BevelButton7_Action() { play_stop(); }
 
 // ---- root key --------------------------------------------------------------------------
 
-void Window1::edtRootKey_TextChange() {
-  const double n = Val(text("edtRootKey"));
-  if (n < 0 || n > 127) setText("edtRootKey", "60");
+namespace {
+// A root key outside the MIDI notes, 0 to 127, becomes 60.
+std::optional<std::string> rootKeyInRange(const std::string& text) {
+  const double n = Val(text);
+  if (n < 0 || n > 127) return "60";
+  return std::nullopt;
 }
+}  // namespace
+
+// The range rule is the field's own (see afterControlsCD), which answers
+// the user's edit before this runs.
+void Window1::edtRootKey_TextChange() {}
 
 bool Window1::edtRootKey_KeyDown(const KeyPress& key) {
   // No commit key: Return, like every other key, goes on as a key command.
@@ -558,9 +568,9 @@ void Window1::clipledwarning_Paint() {}
 
 void Window1::afterControlsCD() {
   // The range rule holds for texts set by the program too (the loader writes
-  // the file's unity note as it finds it).
-  if (auto* f = dynamic_cast<TextField*>(find("edtRootKey")))
-    connect(f, &QLineEdit::textChanged, this, [this] { edtRootKey_TextChange(); });
+  // the file's unity note as it finds it). Over the user's edit its "60" is
+  // an answer that Undo takes back with the edit.
+  if (auto* f = dynamic_cast<TextField*>(find("edtRootKey"))) f->setTextRule(rootKeyInRange);
 }
 
 void Window1::registerHandlersCD() {

@@ -740,6 +740,27 @@ TEST_F(BatchWindow, TheInsertFieldKeepsTheCursorWhereTheUserTypes) {
   EXPECT_EQ(rows("listBoxNewFiles")[0].first, "caba.wav");
 }
 
+// Shift+Insert, X11's paste key, over the selected prefix with nothing on
+// the clipboard pastes nothing: the prefix stays, and the file is renamed
+// with it.
+TEST_F(BatchWindow, ShiftInsertWithNothingToPasteKeepsThePrefix) {
+  FixtureFolder files;
+  files.write("Horn_1.wav", loopedWav(60, 1));
+  openActiveOn(files.dir());
+  auto& insert = c<TextField>("txtInsertBeforeFileName");
+  QTest::mouseClick(&insert, Qt::LeftButton, {}, QPoint(insert.width() - 4, insert.height() / 2));
+  Keyboard::type("x");
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  QGuiApplication::clipboard()->clear();
+  Keyboard::stroke(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(insert.QLineEdit::text(), "x");
+  EXPECT_EQ(insert.selectedText(), "x");
+  click(c<PushButton>("btn_Action"));
+  const auto after = files.contents();
+  EXPECT_EQ(after.size(), 1u);
+  EXPECT_EQ(after.count("xHorn_1.wav"), 1u);
+}
+
 // Ctrl+V pastes into a count field as into any other: the field takes the
 // number of the pasted text, as it takes typed digits; Ctrl+Z undoes it.
 TEST_F(BatchWindow, PasteAndUndoReachTheCountFields) {

@@ -2,18 +2,19 @@
 // text to paste, and Undo in a field whose handler answers the user's edit.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "context_menu.h"
 #include "eventually.h"
 #include "gui/controls/controls.h"
 #include "keyboard.h"
@@ -22,6 +23,7 @@
 namespace tevral::gui {
 namespace {
 
+using test::chooseFromContextMenu;
 using test::Keyboard;
 
 // The application exists before the first widget of a test, whatever runs first.
@@ -66,35 +68,6 @@ QWidget& target(QWidget& field) {
   // A text area gets its mouse events and drops through its viewport.
   if (auto* area = qobject_cast<QPlainTextEdit*>(&field)) return *area->viewport();
   return field;
-}
-
-// The context menu of the field, opened as the menu key opens it.
-QMenu* openContextMenu(QWidget& field) {
-  QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(20, 10), field.mapToGlobal(QPoint(20, 10)));
-  QApplication::sendEvent(&field, &e);
-  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* menuItem(QMenu& menu, const char* name) {
-  for (QAction* a : menu.actions())
-    if (a->text().startsWith(QLatin1String(name))) return a;
-  return nullptr;
-}
-
-void chooseFromContextMenu(QWidget& field, const char* item, const std::function<void()>& meanwhile = {}) {
-  QMenu* menu = openContextMenu(field);
-  ASSERT_NE(menu, nullptr);
-  QAction* a = menuItem(*menu, item);
-  ASSERT_NE(a, nullptr) << item;
-  // The clipboard may change while the menu is open: the program that held
-  // it quits.
-  if (meanwhile) meanwhile();
-  ASSERT_TRUE(a->isEnabled()) << item;
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-  ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr, 5000);
-  // Where no desktop keeps the window active under a menu, it is handed back.
-  field.window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(field.window()));
 }
 
 void dropOnto(QWidget& field, Clip clip) {
@@ -182,6 +155,81 @@ TEST(Paste, NothingTextualPastesNothingByAnyWay) {
           if (way.way != Way::Drop && way.way != Way::Selection) {
             EXPECT_EQ(selected(*field), "60 61");
           }
+        }
+      }
+    }
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// Every key that names an edit command, as a keyboard sends it to a line
+// field and a text area, with nothing and with text on the clipboard: the
+// platform's bindings of Paste, Cut, Copy, Undo, Redo and Select All (on
+// X11 Shift+Insert, Ctrl+Insert and Shift+Delete among them, which are
+// tried whatever the platform here binds) and the Edit menu's own keys.
+// Each does its command; a paste with nothing to paste leaves the text and
+// its selection as they were.
+TEST(EditKeys, EveryBindingOfAnEditCommandDoesThatCommand) {
+  Window w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  enum class Command { Paste, Cut, Copy, Undo, Redo, SelectAll };
+  const std::pair<Command, QKeySequence::StandardKey> standard[] = {
+      {Command::Paste, QKeySequence::Paste}, {Command::Cut, QKeySequence::Cut},
+      {Command::Copy, QKeySequence::Copy},   {Command::Undo, QKeySequence::Undo},
+      {Command::Redo, QKeySequence::Redo},   {Command::SelectAll, QKeySequence::SelectAll}};
+  std::vector<std::pair<Command, QKeyCombination>> bindings = {
+      {Command::Paste, Qt::SHIFT | Qt::Key_Insert},
+      {Command::Copy, Qt::CTRL | Qt::Key_Insert},
+      {Command::Cut, Qt::SHIFT | Qt::Key_Delete}};
+  for (const auto& [command, key] : standard) {
+    for (const QKeySequence& bound : QKeySequence::keyBindings(key)) {
+      const std::pair<Command, QKeyCombination> b{command, bound[0]};
+      if (std::find(bindings.begin(), bindings.end(), b) == bindings.end()) bindings.push_back(b);
+    }
+  }
+  for (QWidget* field : {static_cast<QWidget*>(w.line), static_cast<QWidget*>(w.area)}) {
+    for (const auto& [command, key] : bindings) {
+      for (Clip clip : {Clip::Cleared, Clip::Text}) {
+        SCOPED_TRACE(QString("%1 %2, clipboard %3")
+                         .arg(field == w.line ? "line" : "area", QKeySequence(key).toString(),
+                              clip == Clip::Text ? "with text" : "cleared")
+                         .toStdString());
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        w.line->setText("60");
+        w.area->setText("60");
+        QTest::mouseClick(&target(*field), Qt::LeftButton, {}, QPoint(target(*field).width() - 4, 8));
+        ASSERT_TRUE(field->hasFocus());
+        Keyboard::type(" 61");
+        Keyboard::stroke(Qt::Key_Left, Qt::ShiftModifier);
+        Keyboard::stroke(Qt::Key_Left, Qt::ShiftModifier);
+        ASSERT_EQ(selected(*field), "61");
+        // Something to redo.
+        if (command == Command::Redo) Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+        fillClipboard(clip);
+        // Control with a letter types its control character.
+        const bool ctrlLetter = key.keyboardModifiers() == Qt::ControlModifier && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+        Keyboard::stroke(key.key(), key.keyboardModifiers(), ctrlLetter ? QString(QChar(key.key() - Qt::Key_A + 1)) : QString());
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        switch (command) {
+          case Command::Paste:
+            EXPECT_EQ(shown(*field), clip == Clip::Text ? "60 c4 d4" : "60 61");
+            if (clip != Clip::Text) EXPECT_EQ(selected(*field), "61");
+            break;
+          case Command::Cut:
+            EXPECT_EQ(shown(*field), "60 ");
+            EXPECT_EQ(clipboard, "61");
+            break;
+          case Command::Copy:
+            EXPECT_EQ(shown(*field), "60 61");
+            EXPECT_EQ(selected(*field), "61");
+            EXPECT_EQ(clipboard, "61");
+            break;
+          case Command::Undo: EXPECT_EQ(shown(*field), "60"); break;
+          case Command::Redo: EXPECT_EQ(shown(*field), "60 61"); break;
+          case Command::SelectAll:
+            EXPECT_EQ(shown(*field), "60 61");
+            EXPECT_EQ(selected(*field), "60 61");
+            break;
         }
       }
     }

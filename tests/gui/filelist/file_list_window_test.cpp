@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <span>
 
 #include "../mainwindow/window_fixture.h"
 #include "core/filelist/file_list.h"
@@ -27,6 +28,7 @@
 #include "gui/filelist/header_listing_window.h"
 #include "gui/update/wndw_update_me.h"
 #include "keyboard.h"
+#include "window_system.h"
 
 using namespace tevral;
 using namespace tevral::gui;
@@ -318,7 +320,7 @@ TEST(FileListWindow, ModifiedKeysActOnTheListAndAModifierAloneStaysThere) {
 
 // The windows a menu bar shortcut is pressed in: the main window, which
 // carries the bar, and the program's other windows that are not modal.
-enum class KeyWindow { Main, ListRow, ListNoRow, EmptyList, HeaderListing, UpdateWindow };
+enum class KeyWindow { Main, MainField, ListRow, ListNoRow, EmptyList, HeaderListing, UpdateWindow };
 
 constexpr std::pair<KeyWindow, const char*> kOtherKeyWindows[] = {
     {KeyWindow::ListRow, "list, a row selected"},
@@ -339,7 +341,7 @@ void openWindowForKeys(ListTest& t, KeyWindow where, std::vector<std::string>& c
   t.w->show();
   t.show(listed);
   QWidget* window = t.list;
-  if (where == KeyWindow::Main) window = t.w.get();
+  if (where == KeyWindow::Main || where == KeyWindow::MainField) window = t.w.get();
   if (where == KeyWindow::ListRow) t.select("a.wav");
   if (where == KeyWindow::ListNoRow) t.list->ListBox1().setListIndex(-1);
   if (where == KeyWindow::HeaderListing) {
@@ -351,7 +353,8 @@ void openWindowForKeys(ListTest& t, KeyWindow where, std::vector<std::string>& c
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   if (window == t.list) t.list->ListBox1().setFocus();
-  if (window == t.w.get()) t.w->setFocus();
+  if (where == KeyWindow::Main) t.w->setFocus();
+  if (where == KeyWindow::MainField) t.w->control<TextField>("edtSmplStart").setFocus();
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   ASSERT_EQ(QApplication::focusWidget()->window(), window);
 }
@@ -403,6 +406,44 @@ TEST(MenuShortcutsElsewhere, RunTheirItemsFromEveryWindowThatIsNotModal) {
   }
 }
 
+// A key in one of the forms keyboards send it, and the command the
+// dispatcher runs for it. With a keysym it is sent as X11 and Wayland hand
+// it over; without, as the toolkit's key alone.
+struct KeyForm {
+  const char* what;
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  QString text;
+  std::string command;
+  test::windowSystem::NativeKey native{};
+};
+
+// Each form pressed in each window runs its command exactly once; the gain
+// commands change the samples by 3 dB, the others leave them.
+void expectEachFormRunsItsCommandOnce(const std::vector<std::pair<KeyWindow, const char*>>& windows,
+                                      std::span<const KeyForm> forms) {
+  for (const auto& [where, name] : windows) {
+    for (const KeyForm& f : forms) {
+      SCOPED_TRACE(std::string(f.what) + " in the " + name);
+      ListTest t;
+      std::vector<std::string> commands;
+      ASSERT_NO_FATAL_FAILURE(openWindowForKeys(t, where, commands));
+      const auto& data = wavedit::S().dataalsmemoryblock;
+      const QByteArray samples(reinterpret_cast<const char*>(data->data()), qsizetype(data->size()));
+      if (f.native.keysym) {
+        test::windowSystem::queueStroke(f.key, f.mods, f.text, f.native);
+        QWindowSystemInterface::flushWindowSystemEvents();
+      } else {
+        Keyboard::stroke(f.key, f.mods, f.text);
+      }
+      EXPECT_EQ(commands, std::vector<std::string>{f.command});
+      const QByteArray now(reinterpret_cast<const char*>(data->data()), qsizetype(data->size()));
+      EXPECT_EQ(now != samples, f.command == "+" || f.command == "-") << "the gain changes by 3 dB";
+      closeWindowForKeys(where);
+    }
+  }
+}
+
 // A shortcut whose key is a symbol reached with Shift arrives in the forms
 // keyboards send it: the symbol with Shift held (Ctrl+Shift+Plus on a US
 // layout), the unshifted key with Shift and the symbol as its text, the
@@ -412,14 +453,7 @@ TEST(MenuShortcutsElsewhere, RunTheirItemsFromEveryWindowThatIsNotModal) {
 TEST(MenuShortcutsElsewhere, ShiftedSymbolsRunTheirItemOnceInEveryWindow) {
   const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
   const Qt::KeyboardModifiers ctrlAltShift = ctrlShift | Qt::AltModifier;
-  struct Form {
-    const char* what;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-    QString text;
-    std::string command;
-  };
-  const Form forms[] = {
+  const KeyForm forms[] = {
       {"Zoom In as Ctrl+Shift+Plus", Qt::Key_Plus, ctrlShift, "+", "CTRL+"},
       {"Zoom In as Ctrl+Shift+Equal typing a plus", Qt::Key_Equal, ctrlShift, "+", "CTRL+"},
       {"Zoom In on the keypad", Qt::Key_Plus, ctrlShift | Qt::KeypadModifier, "+", "CTRL+"},
@@ -430,17 +464,31 @@ TEST(MenuShortcutsElsewhere, ShiftedSymbolsRunTheirItemOnceInEveryWindow) {
   };
   std::vector<std::pair<KeyWindow, const char*>> windows = {{KeyWindow::Main, "main window"}};
   windows.insert(windows.end(), std::begin(kOtherKeyWindows), std::end(kOtherKeyWindows));
-  for (const auto& [where, name] : windows) {
-    for (const Form& f : forms) {
-      SCOPED_TRACE(std::string(f.what) + " in the " + name);
-      ListTest t;
-      std::vector<std::string> commands;
-      ASSERT_NO_FATAL_FAILURE(openWindowForKeys(t, where, commands));
-      Keyboard::stroke(f.key, f.mods, f.text);
-      EXPECT_EQ(commands, std::vector<std::string>{f.command});
-      closeWindowForKeys(where);
-    }
-  }
+  expectEachFormRunsItsCommandOnce(windows, forms);
+}
+
+// The keypad's + and - are the + and - of the menu's shortcuts, in the main
+// window, with or without a field in use, and in every other window: as
+// keys with the keypad's mark, and as X11 and Wayland send Control and Alt
+// with them, where the keyboard tables make them the video mode keys
+// (XF86Next_VMode, XF86Prev_VMode) and the toolkit knows no key for them.
+// Each runs its item once.
+TEST(MenuShortcutsElsewhere, TheKeypadsPlusAndMinusActAsPlusAndMinus) {
+  const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  constexpr quint32 kKeypadAdd = 86, kKeypadSubtract = 82;
+  const KeyForm forms[] = {
+      {"Gain +3 dB as Ctrl+Alt+KP_Add", Qt::Key_Plus, ctrlAlt | Qt::KeypadModifier, "+", "+"},
+      {"Gain -3 dB as Ctrl+Alt+KP_Subtract", Qt::Key_Minus, ctrlAlt | Qt::KeypadModifier, "-", "-"},
+      {"Gain +3 dB as X11 sends Ctrl+Alt+KP_Add", Qt::Key(0), ctrlAlt, "", "+", {0x1008FE22, kKeypadAdd}},
+      {"Gain -3 dB as X11 sends Ctrl+Alt+KP_Subtract", Qt::Key(0), ctrlAlt, "", "-", {0x1008FE23, kKeypadSubtract}},
+      {"Zoom In as Ctrl+Shift+KP_Add", Qt::Key_Plus, ctrlShift | Qt::KeypadModifier, "+", "CTRL+"},
+      {"Zoom Out as Ctrl+Shift+KP_Subtract", Qt::Key_Minus, ctrlShift | Qt::KeypadModifier, "-", "CTRL-"},
+  };
+  std::vector<std::pair<KeyWindow, const char*>> windows = {{KeyWindow::Main, "main window"},
+                                                            {KeyWindow::MainField, "main window's loop start field"}};
+  windows.insert(windows.end(), std::begin(kOtherKeyWindows), std::end(kOtherKeyWindows));
+  expectEachFormRunsItsCommandOnce(windows, forms);
 }
 
 // Alt with a menu's letter opens nothing outside the main window, and never

@@ -27,7 +27,9 @@
 
 using namespace tevral;
 using namespace tevral::gui;
+using tevral::test::FileLoop;
 using tevral::test::MemoryStore;
+using tevral::test::readSmplLoop;
 using tevral::test::WindowTest;
 
 namespace {
@@ -65,34 +67,6 @@ QByteArray sineWav(int frames, int period, int rate = 44100) {
   const quint32 riff = quint32(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + i] = char((riff >> (8 * i)) & 0xff);
   return out;
-}
-
-// Loop start and inclusive end of the first loop of the file's smpl chunk,
-// read straight from the bytes.
-struct FileLoop {
-  bool found = false;
-  quint32 start = 0, end = 0, playCount = 0;
-};
-FileLoop readSmplLoop(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray b = f.readAll();
-  auto u32 = [&](qsizetype at) {
-    quint32 v = 0;
-    for (int i = 0; i < 4; ++i) v |= quint32(quint8(b[at + i])) << (8 * i);
-    return v;
-  };
-  qsizetype p = 12;
-  while (p + 8 <= b.size()) {
-    const QByteArray id = b.mid(p, 4);
-    const quint32 size = u32(p + 4);
-    if (id == "smpl" && size >= 36 + 24 && u32(p + 8 + 28) >= 1) {
-      const qsizetype loop = p + 8 + 36;
-      return {true, u32(loop + 8), u32(loop + 12), u32(loop + 20)};
-    }
-    p += 8 + size + (size & 1);
-  }
-  return {};
 }
 
 struct Recorder {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "gui/views/loop_fields.h"
 #include "keyboard.h"
 #include "window_fixture.h"
+#include "context_menu.h"
 #include "eventually.h"
 
 using namespace tevral;
@@ -450,6 +452,106 @@ TEST_F(FieldKeys, TabInAFieldSwitchesThePage) {
   EXPECT_EQ(w().number("PagePanel1"), 0);
 }
 
+// A loop point selected with Ctrl+A and pasted over with Shift+Insert,
+// X11's paste key, then committed with Return and saved with Ctrl+S. With
+// nothing on the clipboard nothing is pasted: the value stays selected and
+// the file keeps the loop; with a number there the file takes it.
+TEST_F(FieldKeys, ShiftInsertPastesALoopPointOnlyWhenThereIsTextToPaste) {
+  struct Case {
+    const char* field;
+    QString clipboard;  // "" for a cleared clipboard
+    QString pasted;     // the field's text after Shift+Insert
+    quint32 start, end; // the loop in the saved file, end inclusive
+  };
+  const Case cases[] = {
+      {"edtSmplStart", "", "2000", 2000, 11999},
+      {"edtSmplEnd", "", "11999", 2000, 11999},
+      {"edtSmplStart", "3000", "3000", 3000, 11999},
+      {"edtSmplEnd", "9999", "9999", 2000, 9999},
+  };
+  const std::string path = wavedit::S().LongFilename;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + ", clipboard \"" + c.clipboard.toStdString() + "\"");
+    activate();
+    W1().smplloop.loopstart(2000);
+    W1().smplloop.loopend(12000);
+    redraw();
+    clickInto(c.field);
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    if (c.clipboard.isEmpty()) QGuiApplication::clipboard()->clear();
+    else QGuiApplication::clipboard()->setText(c.clipboard);
+    Keyboard::stroke(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(field(c.field).QLineEdit::text(), c.pasted);
+    if (c.clipboard.isEmpty()) EXPECT_EQ(field(c.field).selectedText(), c.pasted);
+    Keyboard::stroke(Qt::Key_Return, {}, "\r");
+    Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    const test::FileLoop saved = test::readSmplLoop(path);
+    ASSERT_TRUE(saved.found);
+    EXPECT_EQ(saved.start, c.start);
+    EXPECT_EQ(saved.end, c.end);
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// Ctrl+Shift+Z, which the platform also binds to Redo, keeps the menu's
+// meaning in a field: it snaps to a zero crossing and gives back no typing.
+TEST_F(FieldKeys, CtrlShiftZInAFieldSnapsInsteadOfRedoing) {
+  redraw();
+  TextField& f = field("edtSmplStart");
+  clickInto("edtSmplStart");
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  Keyboard::type("3000");
+  Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+  ASSERT_EQ(f.QLineEdit::text(), "2000");
+  Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a"));
+  EXPECT_EQ(sent, std::vector<std::string>{"Z"});
+  EXPECT_NE(f.QLineEdit::text(), "3000");
+  EXPECT_NE(W1().smplloop.loopstart(), 3000);
+}
+
+// The root key's range rule puts 60 in place of a number past 127 as it is
+// typed. Undo, by its key, the Edit menu or the field's context menu, takes
+// back the 60 with the digits that broke the range: the key typed before
+// comes back, and Ctrl+S saves it.
+TEST_F(FieldKeys, UndoTakesBackTheRootKeysRefillWithTheDigitsThatBrokeTheRange) {
+  enum class Way { Key, EditMenu, ContextMenu };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::Key, "Ctrl+Z"}, {Way::EditMenu, "Edit menu"}, {Way::ContextMenu, "context menu"}};
+  const std::string path = wavedit::S().LongFilename;
+  TextField& f = field("edtRootKey");
+  for (const auto& [way, name] : ways) {
+    SCOPED_TRACE(name);
+    activate();
+    clickInto("edtRootKey");
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Keyboard::type("72");
+    Keyboard::stroke(Qt::Key_Return, {}, "\r");
+    clickInto("edtRootKey");
+    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Keyboard::type("66");
+    ASSERT_EQ(f.QLineEdit::text(), "66");
+    Keyboard::type("4");
+    ASSERT_EQ(f.QLineEdit::text(), "60");
+    switch (way) {
+      case Way::Key: Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); break;
+      case Way::EditMenu:
+        Keyboard::stroke(Qt::Key_E, Qt::AltModifier, "e");
+        ASSERT_EVENTUALLY(QApplication::activePopupWidget() != nullptr, 5000);
+        Keyboard::stroke(Qt::Key_N, {}, "n");
+        ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr, 5000);
+        activate();
+        break;
+      case Way::ContextMenu: ASSERT_NO_FATAL_FAILURE(test::chooseFromContextMenu(f, "&Undo")); break;
+    }
+    EXPECT_EQ(f.QLineEdit::text(), "72");
+    ASSERT_EQ(QApplication::focusWidget(), &f);
+    Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    const test::FileLoop saved = test::readSmplLoop(path);
+    ASSERT_TRUE(saved.found);
+    EXPECT_EQ(saved.unityNote, 72u);
+  }
+}
+
 TEST(FieldKeysOpening, FirstTabAfterOpeningAFileSwitchesThePage) {
   WindowTest t;
   t.w->show();
@@ -466,3 +568,4 @@ TEST(FieldKeysOpening, FirstTabAfterOpeningAFileSwitchesThePage) {
 }
 
 }  // namespace
+

@@ -76,6 +76,32 @@ inline QByteArray fileBytes(const std::string& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The unity note, and loop start and inclusive end of the first loop, of
+// the file's smpl chunk, read straight from the bytes.
+struct FileLoop {
+  bool found = false;
+  quint32 start = 0, end = 0, playCount = 0, unityNote = 0;
+};
+inline FileLoop readSmplLoop(const std::string& path) {
+  const QByteArray b = fileBytes(path);
+  auto u32 = [&](qsizetype at) {
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i) v |= quint32(quint8(b[at + i])) << (8 * i);
+    return v;
+  };
+  qsizetype p = 12;
+  while (p + 8 <= b.size()) {
+    const QByteArray id = b.mid(p, 4);
+    const quint32 size = u32(p + 4);
+    if (id == "smpl" && size >= 36 + 24 && p + 8 + 36 + 24 <= b.size() && u32(p + 8 + 28) >= 1) {
+      const qsizetype loop = p + 8 + 36;
+      return {true, u32(loop + 8), u32(loop + 12), u32(loop + 20), u32(p + 8 + 12)};
+    }
+    p += 8 + size + (size & 1);
+  }
+  return {};
+}
+
 struct WindowTest {
   QTemporaryDir dir;
   std::unique_ptr<gui::Window1> w;

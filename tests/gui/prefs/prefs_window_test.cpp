@@ -4,19 +4,26 @@
 #include <QComboBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/app/settings.h"
 #include "core/notenames/rootkey_name_conv.h"
+#include "eventually.h"
 #include "gui/prefs/wndw_prefs.h"
+#include "keyboard.h"
 #include "qt_app.h"
 
 namespace tevral::gui {
 namespace {
+
+using test::Keyboard;
 
 // Keeps every value and every write, so a test sees what reached the store.
 struct RecordingStore : SettingsStore {
@@ -79,6 +86,25 @@ class PrefsWindow : public ::testing::Test {
     QWidget* wd = c(w, name).widget();
     wd->setFocus();
     QTest::keyClick(wd, k);
+  }
+  // Opened over a window of its own on the given screen, as from a main
+  // window there.
+  wndwPrefs& openOver(QWidget& caller, QScreen* screen) {
+    caller.setScreen(screen);
+    caller.setGeometry(QRect(QPoint(), QSize(400, 300)).translated(screen->availableGeometry().topLeft() + QPoint(50, 50)));
+    caller.show();
+    wndwPrefs& w = wndwPrefs::Get(&caller);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
+  }
+  // The screens shorter than the window, on which its rows scroll.
+  static std::vector<QScreen*> shortScreens() {
+    std::vector<QScreen*> out;
+    for (QScreen* s : QGuiApplication::screens())
+      if (s->geometry().height() < 635) out.push_back(s);
+    return out;
   }
   static bool gone() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -339,30 +365,23 @@ TEST_F(PrefsWindow, ShowPreferencesIsModalAndReturnsOnClose) {
   EXPECT_TRUE(store.writes.empty());
 }
 
-// Opened over a window on a screen shorter than itself (800 x 600, as on a
-// netbook) the window fits the screen's available height: its rows scroll,
-// OK! and Cancel stay on the screen, and a change in the last row, reached
-// with Tab, is confirmed with a click on OK!. On a screen where the window
-// fits, it keeps its designed size and nothing scrolls.
+// Opened over a window on a screen shorter than itself (800 x 600 or
+// 800 x 480, as on netbooks) the window fits the screen's available
+// height: its rows scroll, OK! and Cancel stay on the screen, and a change
+// in the last row, reached with Tab, is confirmed with a click on OK!. On a
+// screen where the window fits, it keeps its designed size and nothing
+// scrolls.
 TEST_F(PrefsWindow, FitsAScreenShorterThanItselfWithItsButtonsInView) {
-  QScreen* large = nullptr;
-  QScreen* small = nullptr;
-  for (QScreen* s : QGuiApplication::screens()) (s->geometry().height() < 635 ? small : large) = s;
-  ASSERT_TRUE(large && small) << "the test binary has a large and a small screen";
-  for (QScreen* screen : {large, small}) {
+  ASSERT_FALSE(shortScreens().empty()) << "the test binary has small screens";
+  ASSERT_GT(QGuiApplication::screens().size(), qsizetype(shortScreens().size())) << "and a large one";
+  for (QScreen* screen : QGuiApplication::screens()) {
     SCOPED_TRACE(screen->name().toStdString());
     store = {};
     ResetApp();
     App().store = &store;
     App().ReadRegistry();
     QWidget caller;
-    caller.setScreen(screen);
-    caller.setGeometry(QRect(QPoint(), QSize(400, 300)).translated(screen->availableGeometry().topLeft() + QPoint(50, 50)));
-    caller.show();
-    wndwPrefs& w = wndwPrefs::Get(&caller);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    wndwPrefs& w = openOver(caller, screen);
     const QRect area = screen->availableGeometry();
     EXPECT_TRUE(area.contains(w.frameGeometry())) << "frame " << w.frameGeometry().y() << "+" << w.frameGeometry().height();
     for (const char* name : {"btnOK", "btnOK1"}) {
@@ -372,7 +391,7 @@ TEST_F(PrefsWindow, FitsAScreenShorterThanItselfWithItsButtonsInView) {
       EXPECT_TRUE(area.contains(QRect(w.mapToGlobal(inWindow.topLeft()), inWindow.size()))) << name;
       EXPECT_EQ(w.childAt(inWindow.center()), b) << name << " is what a click there reaches";
     }
-    const bool fits = screen == large;
+    const bool fits = screen->geometry().height() >= 635;
     EXPECT_EQ(w.size() == QSize(490, 635), fits);
     EXPECT_EQ(w.findChild<QScrollArea*>() == nullptr, fits);
     if (fits) EXPECT_EQ(c(w, "btnOK").widget()->geometry(), QRect(401, 603, 69, 22));
@@ -390,6 +409,119 @@ TEST_F(PrefsWindow, FitsAScreenShorterThanItselfWithItsButtonsInView) {
     ASSERT_TRUE(gone());
     EXPECT_TRUE(App().boolSchreibeSMPLBeforeDATA);
     EXPECT_EQ(store.values.at("smplinstbeforedata"), "1");
+  }
+}
+
+// On a screen shorter than the window, the wheel turned over a pop-up or a
+// slider that does not have the focus scrolls the rows and leaves the
+// control as it was, so that OK! saves what the user saw. A slider that has
+// the focus takes the wheel.
+TEST_F(PrefsWindow, TheWheelOverAControlWithoutTheFocusScrollsTheRows) {
+  for (QScreen* screen : shortScreens()) {
+    SCOPED_TRACE(screen->name().toStdString());
+    store = {};
+    ResetApp();
+    App().store = &store;
+    App().ReadRegistry();
+    App().intMindestSekundenBeiPlay = 210;  // the slider can go either way
+    QWidget caller;
+    wndwPrefs& w = openOver(caller, screen);
+    auto* rows = w.findChild<QScrollArea*>();
+    ASSERT_NE(rows, nullptr);
+    QScrollBar& bar = *rows->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    // A wheel notch over the middle of the control, sent to what is under the pointer.
+    auto wheelOver = [&w](const char* name, int delta) {
+      QWidget* control = c(w, name).widget();
+      const QPoint at = control->mapTo(&w, control->rect().center());
+      QWidget* under = w.childAt(at);
+      ASSERT_EQ(under, control) << name << " is under the pointer";
+      QWheelEvent wheel(QPointF(under->mapFrom(&w, at)), QPointF(w.mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(under, &wheel);
+    };
+    for (const char* name : {"popMenuC360OrC460", "sldLoopedBufferTime"}) {
+      SCOPED_TRACE(name);
+      bar.setValue(0);
+      c(w, "btnOK").widget()->setFocus();
+      const long long before = num(w, name);
+      ASSERT_NO_FATAL_FAILURE(wheelOver(name, -120));
+      EXPECT_EQ(num(w, name), before);
+      EXPECT_GT(bar.value(), 0) << "the rows scrolled down";
+    }
+    c(w, "sldLoopedBufferTime").widget()->setFocus(Qt::TabFocusReason);
+    const int scrolled = bar.value();
+    ASSERT_NO_FATAL_FAILURE(wheelOver("sldLoopedBufferTime", 120));
+    EXPECT_GT(num(w, "sldLoopedBufferTime"), 210);
+    EXPECT_EQ(bar.value(), scrolled);
+    QWidget* ok = c(w, "btnOK").widget();
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&w, ok->rect().center()));
+    ASSERT_TRUE(gone());
+    EXPECT_TRUE(App().boolC4isSixty) << "C4 = 60 as shown";
+    EXPECT_GT(App().intMindestSekundenBeiPlay, 210);
+  }
+}
+
+// On a screen shorter than the window, a row that takes the focus is
+// scrolled into view, however the focus came: Tab from OK!, Shift+Tab from
+// Cancel, a click on what shows of the row, or the program. Space
+// then ticks the box the user sees.
+TEST_F(PrefsWindow, ARowThatTakesTheFocusIsScrolledIntoView) {
+  const std::vector<QScreen*> small = shortScreens();
+  ASSERT_FALSE(small.empty());
+  QScreen* screen = *std::min_element(small.begin(), small.end(), [](QScreen* a, QScreen* b) {
+    return a->geometry().height() < b->geometry().height();
+  });
+  enum class Scroll { Top, End, RowTopShows };
+  enum class Way { Tab, ShiftTab, Click, Program };
+  struct Case {
+    const char* what;
+    Scroll scroll;
+    const char* row;
+    Way way;
+  };
+  const Case cases[] = {
+      {"Shift+Tab from Cancel", Scroll::End, "chkAddSamplesBeforeLoopStart", Way::ShiftTab},
+      {"Tab from OK!", Scroll::End, "chkAddSamplesAfterLoopEnd", Way::Tab},
+      {"a click on what shows of the row", Scroll::RowTopShows, "chkWriteSMPLINSTBeforeDATA", Way::Click},
+      {"the program", Scroll::Top, "chkWriteSMPLINSTBeforeDATA", Way::Program},
+  };
+  constexpr int kShows = 14;  // of the row's 20 pixels, with its top showing
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    QWidget caller;
+    wndwPrefs& w = openOver(caller, screen);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* rows = w.findChild<QScrollArea*>();
+    ASSERT_NE(rows, nullptr);
+    QScrollBar& bar = *rows->verticalScrollBar();
+    QWidget* viewport = rows->viewport();
+    QWidget* row = c(w, k.row).widget();
+    auto inView = [&] { return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size())); };
+    QWidget* button = c(w, k.way == Way::ShiftTab ? "btnOK1" : "btnOK").widget();
+    button->setFocus();
+    const int rowTop = row->mapTo(rows->widget(), QPoint()).y();
+    bar.setValue(k.scroll == Scroll::Top ? 0 : k.scroll == Scroll::End ? bar.maximum() : rowTop + kShows - viewport->height());
+    ASSERT_FALSE(inView()) << "the row starts out of view";
+    const bool ticked = c(w, k.row).value();
+    switch (k.way) {
+      case Way::Tab: Keyboard::stroke(Qt::Key_Tab, {}, "\t"); break;
+      case Way::ShiftTab: Keyboard::stroke(Qt::Key_Backtab, Qt::ShiftModifier, "\t"); break;
+      case Way::Click:
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, row->mapTo(&w, QPoint(8, kShows / 2)));
+        EXPECT_NE(c(w, k.row).value(), ticked) << "the click ticks the box where it was";
+        break;
+      case Way::Program: row->setFocus(); break;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    ASSERT_EVENTUALLY(inView(), 5000);
+    const bool before = c(w, k.row).value();
+    Keyboard::stroke(Qt::Key_Space, {}, " ");
+    EXPECT_NE(c(w, k.row).value(), before);
+    EXPECT_TRUE(inView());
+    w.close();
+    ASSERT_TRUE(gone());
   }
 }
 
