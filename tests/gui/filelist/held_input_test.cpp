@@ -29,13 +29,9 @@ namespace windowSystem = tevral::test::windowSystem;
 namespace {
 
 // The loop end a file's smpl chunk carries; -1 without one.
-qint64 savedLoopEnd(const QByteArray& file) {
-  const qsizetype at = file.indexOf("smpl");
-  if (at < 0 || file.size() < at + 8 + 36 + 24) return -1;
-  const qsizetype end = at + 8 + 36 + 12;
-  quint32 v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | quint8(file[end + i]);
-  return qint64(v);
+qint64 savedLoopEnd(const std::string& path) {
+  const test::FileLoop loop = test::readSmplLoop(path);
+  return loop.found ? qint64(loop.end) : -1;
 }
 
 // The audio of a file written by wavBytes: everything after its 44-byte header.
@@ -106,9 +102,8 @@ TEST(HeldInput, KeysMadeWhileARequestOpensAnotherFileNeverReachIt) {
         EXPECT_EQ(fileBytes(t.other), t.otherBytes) << "the key saved a file the user had not seen";
         EXPECT_EQ(t.samples(), audioOf(t.otherBytes)) << "the key changed a file the user had not seen";
         EXPECT_FALSE(W1().wasveraendert);
-        const QByteArray edited = fileBytes(t.edited);
-        if (answer == Answer::Yes) EXPECT_EQ(savedLoopEnd(edited), 2999);
-        else EXPECT_EQ(edited, t.editedBytes);
+        if (answer == Answer::Yes) EXPECT_EQ(savedLoopEnd(t.edited), 2999);
+        else EXPECT_EQ(fileBytes(t.edited), t.editedBytes);
       }
     }
   }
@@ -185,7 +180,7 @@ TEST(HeldInput, WhatIsDoneDuringAWaitRunsAfterItInTheOrderDone) {
       } else if (work == Work::NextFile) {
         ASSERT_EVENTUALLY(t.loaded() == expectedFile && t.status() == gui::Window1::refusedInputText(8), 20000);
       } else {
-        ASSERT_EVENTUALLY(savedLoopEnd(fileBytes(t.edited)) == 1500 && !busy(), 20000);
+        ASSERT_EVENTUALLY(savedLoopEnd(t.edited) == 1500 && !busy(), 20000);
         EXPECT_FALSE(W1().wasveraendert) << "the typed loop end was not saved";
       }
       DoEvents(50);
@@ -237,7 +232,7 @@ TEST(HeldInput, ADropAfterYesForRenameRootKeyNeverOpensBehindTheBatchWindow) {
   ASSERT_EVENTUALLY(t.loaded() == "other.wav" && requestsWaiting() == 0, 20000);
   EXPECT_TRUE(t.w->isVisible());
   EXPECT_FALSE(standingAside());
-  EXPECT_EQ(savedLoopEnd(fileBytes(t.edited)), 2999);
+  EXPECT_EQ(savedLoopEnd(t.edited), 2999);
   EXPECT_EQ(fileBytes(t.other), t.otherBytes);
 }
 
