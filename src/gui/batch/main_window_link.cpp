@@ -9,7 +9,6 @@
 #include "core/dsp/snapshot_store.h"
 #include "core/filelist/read_both.h"
 #include "gui/batch/dlg_new_vennor.h"
-#include "gui/controls/pump.h"
 #include "gui/mainwindow/window1.h"
 
 namespace tevral::gui {
@@ -28,16 +27,7 @@ void BatchWindowPreparesMainWindow() {
 }
 
 void BatchWindowLeavesMainWindow() {
-  Window1* main = openMainWindow();
-  if (!main) return;
-  tevral::App().bolShowFileList = main->value("DisclosureTriangle1");
-  if (main->value("DisclosureTriangle1")) {
-    main->setValue("DisclosureTriangle1", false);
-    main->DisclosureTriangle1_Action();
-  }
-  if (W1().hooks.Timer2Mode) W1().hooks.Timer2Mode(2);
-  standAside(true);
-  main->hide();
+  if (Window1* main = openMainWindow()) main->stepAsideForBatchWindow();
 }
 
 void BatchWindowReturnsToMainWindow(const dlgNewVennor::CloseReport& r) {

@@ -401,16 +401,6 @@ void Window1::RenameRootKey(const std::optional<std::string>& listFolder, int64_
   // It asks to save and hides the main window: a request of its own.
   Request request(this, [this, listFolder, rows, open] { RenameRootKey(listFolder, rows, open); });
   if (!request) return;
-  auto handOver = [this] {
-    tevral::App().bolShowFileList = value("DisclosureTriangle1");
-    if (value("DisclosureTriangle1")) {
-      setValue("DisclosureTriangle1", false);
-      DisclosureTriangle1_Action();
-    }
-    if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Multiple);
-    standAside(true);
-    hide();
-  };
   auto cannotOpen = [this](const QString& folder) {
     if (auto* t = dynamic_cast<Timer*>(find("Timer2"))) t->setMode(TimerMode::Multiple);
     Question q;
@@ -420,7 +410,7 @@ void Window1::RenameRootKey(const std::optional<std::string>& listFolder, int64_
     ask(q);
   };
   if (!listFolder || rows < 1) {
-    if (open("", "")) handOver();
+    if (open("", "")) stepAsideForBatchWindow();
     return;
   }
   ueberpruefeobsave();
@@ -446,7 +436,18 @@ void Window1::RenameRootKey(const std::optional<std::string>& listFolder, int64_
     cannotOpen(QString::fromStdString(folder));
     return;
   }
-  handOver();
+  stepAsideForBatchWindow();
+}
+
+void Window1::stepAsideForBatchWindow() {
+  tevral::App().bolShowFileList = value("DisclosureTriangle1");
+  if (value("DisclosureTriangle1")) {
+    setValue("DisclosureTriangle1", false);
+    DisclosureTriangle1_Action();
+  }
+  setTimer2(TimerMode::Multiple);
+  standAside(true);
+  hide();
 }
 
 }  // namespace tevral::gui

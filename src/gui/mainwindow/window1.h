@@ -458,6 +458,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // hidden and the user is told why.
   void RenameRootKey(const std::optional<std::string>& listFolder, int64_t rows,
                      const std::function<bool(const std::string& folder, const std::string& openedFile)>& open);
+  // The batch window works on the folder: the main window hides with its
+  // file list, and what is asked of it meanwhile waits until it is back.
+  void stepAsideForBatchWindow();
   bool _ToolsOpenfolderinmacOSFinder_Action();
   bool _ToolsPreferencessettings_Action();
   bool _ToolsCheckforUpdates_Action();
