@@ -58,6 +58,51 @@ inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QStr
   }
 }
 
+// A key held down: its modifiers and the key pressed, then the keyboard's
+// repeats as the toolkit gets them on X11 (a release and a press, each
+// marked as a repeat), then the key and the modifiers let go.
+struct HeldKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods = {};
+  QString text = {};
+
+  void press() const { send(true, false); }
+  void repeat(int times) const {
+    for (int i = 0; i < times; ++i) {
+      send(false, true);
+      send(true, true);
+    }
+  }
+  void release() const { send(false, false); }
+
+ private:
+  static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifiers[] = {
+      {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+  void send(bool down, bool autoRepeat) const {
+    QWindow* w = QGuiApplication::focusWindow();
+    if (!w) return;
+    const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
+    if (down && !autoRepeat) {
+      Qt::KeyboardModifiers held;
+      for (const auto& [flag, modifierKey] : kModifiers) {
+        if (!(plain & flag)) continue;
+        QWindowSystemInterface::handleKeyEvent<Queued>(w, QEvent::KeyPress, modifierKey, held, {});
+        held |= flag;
+      }
+    }
+    QWindowSystemInterface::handleKeyEvent<Queued>(w, down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text,
+                                                   autoRepeat);
+    if (!down && !autoRepeat) {
+      Qt::KeyboardModifiers held = plain;
+      for (auto it = std::rbegin(kModifiers); it != std::rend(kModifiers); ++it) {
+        if (!(plain & it->first)) continue;
+        held &= ~it->first;
+        QWindowSystemInterface::handleKeyEvent<Queued>(w, QEvent::KeyRelease, it->second, held, {});
+      }
+    }
+  }
+};
+
 // Digits and plain letters as typed.
 inline void queueType(const QString& text) {
   for (const QChar c : text) queueStroke(Qt::Key(c.toUpper().unicode()), {}, QString(c));

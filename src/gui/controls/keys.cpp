@@ -43,7 +43,11 @@ KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text) 
   return k;
 }
 
-KeyPress keyPressOf(const QKeyEvent& e) { return keyPressOf(e.key(), e.modifiers(), e.text()); }
+KeyPress keyPressOf(const QKeyEvent& e) {
+  KeyPress k = keyPressOf(e.key(), e.modifiers(), e.text());
+  k.autoRepeat = e.isAutoRepeat();
+  return k;
+}
 
 std::string_view textEditCommandOf(const QKeyEvent& e) {
   const KeyPress k = modifiersOf(e.modifiers());

@@ -13,6 +13,9 @@ struct KeyPress {
   bool ctrl = false;  // Control, or Command (Meta) on a Mac keyboard
   bool alt = false;   // Option
   bool shift = false;
+  // The keyboard's repeat of a key held down past its repeat delay, not a
+  // press of the user's own.
+  bool autoRepeat = false;
 };
 
 // Modifiers alone: Command ≡ Ctrl, Control ≡ Ctrl, Option ≡ Alt.
@@ -39,7 +42,7 @@ std::string_view textEditCommandOf(const QKeyEvent& e);
 bool typesWithCommandModifier(const QKeyEvent& e);
 
 // The modifiers of the user's key, click or menu choice that the running code
-// answers. A busy machine delivers an event late, and a long command pumps
+// answers, and whether that key was a repeat of one held down. A busy machine delivers an event late, and a long command pumps
 // events while it runs: by then the keyboard's live state may be another
 // than the one the user pressed the key with. A scope holds the modifiers of
 // its event until it ends; scopes nest, the innermost holds.

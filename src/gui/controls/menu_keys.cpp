@@ -117,8 +117,12 @@ class SymbolKeys final : public QObject {
     QAction* item = itemFor(*k);
     if (!item) return false;
     k->accept();
-    if (e->type() == QEvent::KeyPress) {
-      EventModifiersScope held(modifiersOf(k->modifiers()));
+    // An item that does not repeat answers a key held down once, as the
+    // toolkit's own shortcuts do.
+    if (e->type() == QEvent::KeyPress && (item->autoRepeat() || !k->isAutoRepeat())) {
+      KeyPress held = modifiersOf(k->modifiers());
+      held.autoRepeat = k->isAutoRepeat();
+      EventModifiersScope scope(held);
       item->trigger();
     }
     return true;

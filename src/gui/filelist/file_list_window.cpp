@@ -406,7 +406,7 @@ bool dlgFileList::ListBox1_KeyDown(const KeyPress& key) {
   const QString& k = key.key;
   const int code = k.size() == 1 ? k.at(0).unicode() : -1;
   if (code == 8 || code == 127) {
-    moveSelectedToTrash(path);
+    if (!(key.autoRepeat && Window1::firstPressOnly("Trash"))) moveSelectedToTrash(path);
   } else if (code == 13 || code == 3) {
     if (key.shift) ShowDetailFileInfo(path, false);
     else openRow(path);

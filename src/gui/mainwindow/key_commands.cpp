@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +171,23 @@ bool Window1::commandAdmitted(const std::string& command) const {
   return c == " " && W1().smplloop.zeitcursor() > 0;
 }
 
+bool Window1::firstPressOnly(std::string_view command) {
+  static constexpr std::string_view kOnce[] = {
+      "CTRLS",    "FileSaveas",  // saves
+      "N",        "O",         "+", "-",  // the processing tools
+      "CTRLM",    "CTRLZ",       // loop mix and its undo
+      "CTRLR",                   // reload puts the file's samples back
+      "ToolsRenameRootkey",      // renames and patches a whole folder
+      "Trash",
+  };
+  return std::find(std::begin(kOnce), std::end(kOnce), command) != std::end(kOnce);
+}
+
+bool Window1::refusedAsRepeat(std::string_view command) {
+  const KeyPress* answered = eventModifiers();
+  return answered && answered->autoRepeat && firstPressOnly(command);
+}
+
 void Window1::installCommands() {
   installEventFilter(new TabKeyFilter(*this));
   createMenus();
@@ -216,7 +234,7 @@ void Window1::keycommands(const KeyPress& key) {
     const QKeySequence seq(QKeyCombination::fromCombined(combo));
     for (QAction* a : actions()) {
       if (a->shortcut() != seq || !a->isEnabled()) continue;
-      a->trigger();
+      if (a->autoRepeat() || !key.autoRepeat) a->trigger();
       return;
     }
   }
@@ -252,7 +270,7 @@ void Window1::toggleobject(BevelButton& button) {
 
 void Window1::ProcessKeyCommand(const std::string& command) {
   const std::string c = upper(command);
-  if (!commandAdmitted(c)) return;
+  if (!commandAdmitted(c) || refusedAsRepeat(c)) return;
   if (services.onKeyCommand) services.onKeyCommand(c);
   if (c == "CTRL7") return jumpZoom(JumpRegion::CutToFadeEnd);
   if (c == "CTRL6") return jumpZoom(JumpRegion::WholeLoop);

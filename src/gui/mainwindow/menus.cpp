@@ -216,6 +216,8 @@ void Window1::createMenus() {
       a->setObjectName(qs(row.name));
       if (row.caption == "-") continue;
       a->setShortcut(menuShortcut(row.shortcut));
+      // The toolkit's shortcuts drop the repeats of a key held down on an item that does not repeat.
+      a->setAutoRepeat(!firstPressOnly(row.route == Route::Own ? row.name : row.command));
       addAction(a);
       switch (row.route) {
         case Route::Key:
@@ -306,7 +308,7 @@ void Window1::updateMenuItems() {
 
 bool Window1::runMenuHandler(const std::string& name) {
   // Nothing starts under a long command that pumps events.
-  if (busy()) return true;
+  if (busy() || refusedAsRepeat(name)) return true;
   if (name == "FileSaveas") return _FileSaveas_Action();
   if (name == "ViewShowhidefilelist") return _ViewShowhidefilelist_Action();
   if (name == "ViewShowhelp") return _ViewShowhelp_Action();

@@ -249,6 +249,13 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void toggleobject(BevelButton& button);
   // While a long command pumps events only stopping the sound may start.
   bool commandAdmitted(const std::string& command) const;
+  // A command that writes a file or changes the samples (a key command such
+  // as "CTRLS", a menu item's own handler by item name, the file list's
+  // "Trash") runs on a key's first press only: a key held down past the
+  // keyboard's repeat delay would run it once per repeat, on whatever file
+  // is open by then. Moving markers, zooming, scrolling and moving through
+  // the list or the folder keep repeating.
+  static bool firstPressOnly(std::string_view command);
   // Shift, Ctrl (Command) and Alt (Option) as held at this moment.
   KeyPress heldModifiers() const;
   // Key routing, Tab included, and the menu bar; run once by the constructor.
@@ -256,6 +263,8 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
 
  private:
   void runKeyText(const std::string& text, bool ctrl);
+  // The key the running code answers is a repeat, and the command runs on a first press only.
+  static bool refusedAsRepeat(std::string_view command);
   void showToggleLook(std::string_view name);
   void jumpZoom(JumpRegion region);
   void centredZoom(bool atLoopEnd);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 #include "eventually.h"
 #include "gui/batch/dlg_new_vennor.h"
@@ -234,6 +235,146 @@ TEST(HeldInput, ADropAfterYesForRenameRootKeyNeverOpensBehindTheBatchWindow) {
   EXPECT_FALSE(standingAside());
   EXPECT_EQ(savedLoopEnd(t.edited), 2999);
   EXPECT_EQ(fileBytes(t.other), t.otherBytes);
+}
+
+// Hands what the window system has queued to the toolkit and waits until
+// the work it started has ended and the window the key is held in has the
+// keyboard again, as the desktop gives it back once a wait has closed: a
+// person's keyboard repeats a held key every few dozen milliseconds, long
+// after a small file's save is done.
+void deliverQueued(QWidget& heldIn) {
+  QWindowSystemInterface::flushWindowSystemEvents();
+  ASSERT_EVENTUALLY(!busy() && requestsWaiting() == 0, 20000);
+  heldIn.activateWindow();
+  ASSERT_EVENTUALLY(QGuiApplication::focusWindow() == heldIn.windowHandle(), 5000);
+}
+
+// A save, a tool or a loop mix runs on the first press of its key only: the
+// keyboard's repeats of a key held down run it no more, in whichever window
+// the key is held and by whichever way it reaches the command (a menu
+// shortcut, a key command, a key forwarded by another window, a keypad key
+// matched by the program). Zooming keeps repeating.
+TEST(HeldInput, AHeldKeyRunsAFileOrSampleCommandOnce) {
+  enum class Where { Main, LoopField, List };
+  const struct {
+    const char* name;
+    windowSystem::HeldKey key;
+    Where where;
+    const char* command;
+    bool repeats;
+  } cases[] = {
+      {"Ctrl+S", {Qt::Key_S, Qt::ControlModifier}, Where::Main, "CTRLS", false},
+      {"Ctrl+S in the loop end field", {Qt::Key_S, Qt::ControlModifier}, Where::LoopField, "CTRLS", false},
+      {"Ctrl+S in the file list", {Qt::Key_S, Qt::ControlModifier}, Where::List, "CTRLS", false},
+      {"Ctrl+Alt+N", {Qt::Key_N, Qt::ControlModifier | Qt::AltModifier}, Where::Main, "N", false},
+      {"Ctrl+Alt+O", {Qt::Key_O, Qt::ControlModifier | Qt::AltModifier}, Where::Main, "O", false},
+      {"Ctrl+Alt+M", {Qt::Key_M, Qt::ControlModifier | Qt::AltModifier}, Where::Main, "CTRLM", false},
+      {"Alt++ in the file list", {Qt::Key_Plus, Qt::AltModifier, "+"}, Where::List, "+", false},
+      {"Ctrl+Alt+keypad -",
+       {Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier, "-"},
+       Where::Main,
+       "-",
+       false},
+      {"Ctrl+Shift++", {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "+"}, Where::Main, "CTRL+", true},
+      {"Ctrl+Shift+- in the loop end field",
+       {Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier, "_"},
+       Where::LoopField,
+       "CTRL-",
+       true},
+  };
+  constexpr int kRepeats = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldInputTest t;
+    ASSERT_TRUE(t.w->einlesen(t.edited));
+    std::vector<std::string> run;
+    t.w->services.onKeyCommand = [&run](const std::string& command) { run.push_back(command); };
+    switch (c.where) {
+      case Where::Main: t.showActive(*t.w); break;
+      case Where::LoopField: {
+        t.showActive(*t.w);
+        QWidget* field = t.w->find("edtSmplEnd")->widget();
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_EVENTUALLY(field->hasFocus(), 5000);
+        break;
+      }
+      case Where::List:
+        t.w->show();
+        t.showActive(*t.list);
+        t.selectRow("edited.wav");
+        break;
+    }
+    QWidget& heldIn = c.where == Where::List ? static_cast<QWidget&>(*t.list) : *t.w;
+    c.key.press();
+    deliverQueued(heldIn);
+    for (int i = 0; i < kRepeats; ++i) {
+      c.key.repeat(1);
+      deliverQueued(heldIn);
+    }
+    c.key.release();
+    deliverQueued(heldIn);
+    EXPECT_EQ(std::count(run.begin(), run.end(), c.command), c.repeats ? 1 + kRepeats : 1);
+  }
+}
+
+// Backspace held in the file list asks once whether to move the file to
+// the trash, and a repeat after the answer asks no more.
+TEST(HeldInput, BackspaceHeldInTheListAsksOnce) {
+  HeldInputTest t;
+  ASSERT_TRUE(t.w->einlesen(t.edited));
+  t.w->show();
+  t.showActive(*t.list);
+  t.selectRow("third.wav");
+  const windowSystem::HeldKey backspace{Qt::Key_Backspace, {}, "\b"};
+  backspace.press();
+  deliverQueued(*t.list);
+  backspace.repeat(3);
+  deliverQueued(*t.list);
+  backspace.release();
+  deliverQueued(*t.list);
+  EXPECT_EQ(t.questions.size(), 1u);
+  EXPECT_EQ(fileBytes(t.third), t.thirdBytes);
+}
+
+// Ctrl+S (or a tool key) pressed as a confirmed save and the next file's
+// load run, and held down past the keyboard's repeat delay: neither its
+// press nor its repeats, during the work or after it, save or change the
+// file opened next. The file the user confirmed is saved.
+TEST(HeldInput, AKeyHeldAcrossASaveThenOpenNeverWritesTheFileOpenedNext) {
+  enum class Entry { Drop, NextFileKey };
+  const std::pair<Entry, const char*> entries[] = {{Entry::Drop, "a drop"}, {Entry::NextFileKey, "Ctrl+Shift+N"}};
+  const std::pair<windowSystem::HeldKey, const char*> keys[] = {
+      {{Qt::Key_S, Qt::ControlModifier}, "Ctrl+S"},
+      {{Qt::Key_N, Qt::ControlModifier | Qt::AltModifier}, "Ctrl+Alt+N"},
+  };
+  for (const auto& [entry, entryName] : entries) {
+    for (const auto& [key, keyName] : keys) {
+      SCOPED_TRACE(std::string(entryName) + ", " + keyName);
+      HeldInputTest t;
+      t.editAndActivate();
+      t.answers = {Answer::Yes};
+      OnceTheWaitShows during([&key = key] {
+        key.press();
+        key.repeat(2);
+      });
+      switch (entry) {
+        case Entry::Drop: EXPECT_TRUE(windowSystem::drop(*t.w, t.other)); break;
+        case Entry::NextFileKey: Keyboard::stroke(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); break;
+      }
+      ASSERT_EVENTUALLY(t.loaded() == "other.wav" && !busy() && requestsWaiting() == 0, 20000);
+      ASSERT_TRUE(during.done);
+      // The key is still down: the keyboard goes on repeating it on the file now open.
+      for (int i = 0; i < 5; ++i) {
+        deliverQueued(*t.w);
+        key.repeat(1);
+      }
+      key.release();
+      deliverQueued(*t.w);
+      EXPECT_EQ(fileBytes(t.other), t.otherBytes) << "the held key saved a file the user had not seen";
+      EXPECT_EQ(t.samples(), audioOf(t.otherBytes)) << "the held key changed a file the user had not seen";
+      EXPECT_EQ(savedLoopEnd(t.edited), 2999);
+    }
+  }
 }
 
 }  // namespace
