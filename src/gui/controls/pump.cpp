@@ -9,6 +9,7 @@
 #include <cctype>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace tevral::gui {
 namespace {
@@ -33,6 +34,8 @@ bool drainPosted = false;
 bool handingOn = false;
 // The work that just ended held input and kept requests: the held input goes first.
 bool deliverHeldFirst = false;
+
+std::vector<std::function<void()>> afterWorkCalls;
 
 std::function<std::function<void()>(const QKeyEvent&)> heldKeyPolicy;
 std::function<void(int)> refusedReport;
@@ -172,10 +175,21 @@ void endOfWork() {
   else if (!waiting.empty()) deliverHeldFirst = true;
 }
 
-// The end of the running work is the turn of the first kept request.
+void postAfterWork() {
+  if (afterWorkCalls.empty() || !QCoreApplication::instance()) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [calls = std::exchange(afterWorkCalls, {})] {
+    for (const auto& call : calls) call();
+  });
+}
+
+// The end of the running work is the turn of the first kept request; what
+// the work refused is said before that request starts.
 void leaveBusy() {
   if (busyDepth == 1) endOfWork();
-  if (--busyDepth == 0) postDrain(0);
+  if (--busyDepth == 0) {
+    postAfterWork();
+    postDrain(0);
+  }
 }
 
 }  // namespace
@@ -219,6 +233,11 @@ bool admitCommand(std::string_view command) {
 
 void noteDocumentReplaced() {
   if (busy()) replacedThisWork = true;
+}
+
+void afterWork(std::function<void()> then) {
+  afterWorkCalls.push_back(std::move(then));
+  if (!busy()) postAfterWork();
 }
 
 void setHeldKeyPolicy(std::function<std::function<void()>(const QKeyEvent&)> policy) {

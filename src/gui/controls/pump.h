@@ -60,6 +60,12 @@ void setHeldKeyPolicy(std::function<std::function<void()>(const QKeyEvent&)> pol
 // Told how many keys and clicks were refused that way, once per piece of work.
 void setRefusedInputReport(std::function<void(int count)> report);
 
+// Calls `then` once the running work has ended, after the code that ran it
+// has returned (at once, in the next pass of the event loop, when nothing
+// runs): what the work refused is said where its own texts no longer
+// cover it.
+void afterWork(std::function<void()> then);
+
 // While the main window stands aside for another window that works on its
 // folder (the batch window), requests that need it wait until it is back.
 void standAside(bool on);

@@ -571,18 +571,29 @@ void dlgFileList::closeEvent(QCloseEvent* e) {
   else e->accept();
 }
 
+namespace {
+bool namesAFolderOrWav(const QMimeData& data) {
+  if (!data.hasUrls()) return false;
+  const QList<QUrl> urls = data.urls();
+  // A list of links may name none.
+  if (urls.isEmpty()) return false;
+  const QFileInfo first(urls.front().toLocalFile());
+  return first.isDir() || first.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+}  // namespace
+
 void dlgFileList::dragEnterEvent(QDragEnterEvent* e) {
   if (main_.dropRefused()) {
     e->ignore();
     return;
   }
-  if (!e->mimeData()->hasUrls()) return;
-  const QList<QUrl> urls = e->mimeData()->urls();
-  // A list of links may name none.
-  if (urls.isEmpty()) return;
-  const QFileInfo first(urls.front().toLocalFile());
-  if (first.isDir() || first.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
-    e->acceptProposedAction();
+  if (namesAFolderOrWav(*e->mimeData())) e->acceptProposedAction();
+}
+
+void dlgFileList::dragMoveEvent(QDragMoveEvent* e) {
+  // As in the main window: refused while input is held, taken again after.
+  if (main_.dropRefused()) e->ignore();
+  else if (namesAFolderOrWav(*e->mimeData())) e->acceptProposedAction();
 }
 
 void dlgFileList::dropEvent(QDropEvent* e) {

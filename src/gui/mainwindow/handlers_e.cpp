@@ -5,6 +5,7 @@
 #include "core/document/window1_state.h"
 #include "core/dsp/snapshot_store.h"
 #include "core/playback/play_modes.h"
+#include "gui/controls/pump.h"
 #include "gui/mainwindow/window1.h"
 #include "gui/views/loop_fields.h"
 #include "gui/views/main_view.h"
@@ -132,8 +133,10 @@ void Window1::chkToMono_Action() {
 // ---- timers ----------------------------------------------------------------------
 
 void Window1::tmrStatusZeileClear_Action() {
-  StatusZeile("");
   if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
+  // A refusal that waited for the end of the work follows the one said before it.
+  if (!busy() && !noticesToSay_.empty()) return sayNextNotice();
+  StatusZeile("");
 }
 
 void Window1::tmrplaycursor_Action() {

@@ -204,7 +204,7 @@ void Window1::installCommands() {
     };
   });
   setRefusedInputReport([self = QPointer<Window1>(this)](int count) {
-    if (self) self->TimedStatusZeile(refusedInputText(count));
+    if (self) self->sayAfterWork(refusedInputText(count));
   });
 }
 

@@ -717,7 +717,12 @@ void Window1::Event_DropObject(const std::vector<std::string>& paths) {
   if (!request) return;
   const QString path = qs(paths.front());  // a drag of several: the first only
   const QFileInfo fi(path);
-  if (path.isEmpty() || !fi.exists()) return;
+  if (path.isEmpty() || !fi.exists()) {
+    // A drop taken while work ran comes to its turn later: its file may
+    // have gone by then, and the user is told rather than shown nothing.
+    if (!path.isEmpty()) TimedStatusZeile("Sorry, the file could not be opened!");
+    return;
+  }
   if (fi.isDir()) {
     play_stop();
     ueberpruefeobsave();
@@ -808,18 +813,53 @@ bool Window1::dropRefused() {
   // The toolkit holds keys, clicks and closes in the order made; a drop
   // cannot wait in that line, so while input is held it is not taken.
   if (!inputHeld()) return false;
-  TimedStatusZeile(kDropRefusedWhileBusy);
+  sayAfterWork(std::string(kDropRefusedWhileBusy));
   return true;
 }
+
+void Window1::sayAfterWork(const std::string& text) {
+  TimedStatusZeile(text);
+  if (!busy()) return;
+  if (std::find(noticesOfWork_.begin(), noticesOfWork_.end(), text) != noticesOfWork_.end()) return;
+  if (noticesOfWork_.empty()) {
+    afterWork([self = QPointer<Window1>(this)] {
+      if (!self) return;
+      for (std::string& t : std::exchange(self->noticesOfWork_, {})) self->noticesToSay_.push_back(std::move(t));
+      self->sayNextNotice();
+    });
+  }
+  noticesOfWork_.push_back(text);
+}
+
+void Window1::sayNextNotice() {
+  if (noticesToSay_.empty()) return;
+  const std::string next = std::move(noticesToSay_.front());
+  noticesToSay_.pop_front();
+  TimedStatusZeile(next);
+}
+
+namespace {
+// A list of links may name no file: nothing to take.
+bool namesAFile(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+}  // namespace
 
 void Window1::dragEnterEvent(QDragEnterEvent* e) {
   if (dropRefused()) {
     e->ignore();
     return;
   }
-  // A list of links may name no file: nothing to take.
-  const QList<QUrl> urls = e->mimeData()->urls();
-  if (std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); })) e->acceptProposedAction();
+  if (namesAFile(*e->mimeData())) e->acceptProposedAction();
+}
+
+void Window1::dragMoveEvent(QDragMoveEvent* e) {
+  // A drag taken as it came in is refused as soon as input is held, so the
+  // desktop shows the drop refused before it is let go; once the work has
+  // ended it is taken again.
+  if (dropRefused()) e->ignore();
+  else if (namesAFile(*e->mimeData())) e->acceptProposedAction();
 }
 
 void Window1::dropEvent(QDropEvent* e) {

@@ -19,6 +19,7 @@
 class QPainter;
 class QPrinter;
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -142,8 +143,13 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // ---- window events ----
   void Event_DropObject(const std::vector<std::string>& paths);
   // A drop is not taken while the user's input is held for running work;
-  // the status line says so.
+  // the status line says so, and says it again once the work has ended.
   bool dropRefused();
+  // Says what the program refused or did not run in the status line now
+  // and, while work runs, again once it has ended, for the status line's
+  // usual time: the work's own texts cover it meanwhile. Several such
+  // texts of one piece of work follow each other, each for that time.
+  void sayAfterWork(const std::string& text);
   // The status line for keys and clicks not run on a document that replaced
   // the one they were made for.
   static std::string refusedInputText(int count);
@@ -486,6 +492,7 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -525,6 +532,11 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   bool clipXfade_ = false;
   bool clipTool_ = false;
   bool closed_ = false;
+  // What sayAfterWork keeps for the end of the running work, and what is
+  // still to be said after it.
+  std::vector<std::string> noticesOfWork_;
+  std::deque<std::string> noticesToSay_;
+  void sayNextNotice();
 };
 
 // The one main window, created on first use.

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "eventually.h"
+#include "gui/controls/controls.h"
 #include "gui/controls/pump.h"
 #include "keyboard.h"
 #include "request_fixture.h"
@@ -251,6 +254,119 @@ TEST(Requests, KeysHeldInAWorkGoBeforeTheRequestItKept) {
   ASSERT_EVENTUALLY(requestsWaiting() == 0, 20000);
   EXPECT_EQ(textAtRequest, "k");
   EXPECT_EQ(field.text(), "k");
+}
+
+// What the program refused while work ran is said once the work has ended
+// and stands in the status line for the status line's usual time from then,
+// whatever the work itself wrote there meanwhile: a drop refused during a
+// load, Normalize or a confirmed save and open; keys not run on the file
+// that opened; both, one after the other.
+TEST(Requests, WhatWasRefusedIsSaidOnceTheWorkHasEnded) {
+  enum class Work { Load, Normalize, SaveThenOpen };
+  const std::string dropRefused(gui::Window1::kDropRefusedWhileBusy);
+  const std::string keyNotRun = gui::Window1::refusedInputText(1);
+  const struct {
+    const char* what;
+    Work work;
+    bool drop, key;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"a drop during a load", Work::Load, true, false, {dropRefused}},
+      {"a drop during Normalize", Work::Normalize, true, false, {dropRefused}},
+      {"a key during a save and open", Work::SaveThenOpen, false, true, {keyNotRun}},
+      {"a drop and a key during a save and open", Work::SaveThenOpen, true, true, {dropRefused, keyNotRun}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RequestTest t;
+    t.w->updateMenuItems();
+    if (c.work == Work::Normalize) ASSERT_TRUE(t.w->einlesen(t.other));
+    if (c.work == Work::SaveThenOpen) t.editLoop();
+    t.showActive(*t.w);
+    bool dropTaken = false;
+    OnceTheWaitShows during([&] {
+      if (c.key) windowSystem::queueStroke(Qt::Key_S, Qt::ControlModifier);
+      if (c.drop) dropTaken = windowSystem::drop(*t.w, t.third);
+    });
+    switch (c.work) {
+      case Work::Load: ASSERT_TRUE(t.w->einlesen(t.other)); break;
+      case Work::Normalize: Keyboard::stroke(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier); break;
+      case Work::SaveThenOpen:
+        t.answers = {Answer::Yes};
+        EXPECT_TRUE(windowSystem::drop(*t.w, t.other));
+        break;
+    }
+    ASSERT_EVENTUALLY(!busy() && requestsWaiting() == 0, 20000);
+    ASSERT_TRUE(during.done);
+    EXPECT_FALSE(dropTaken);
+    EXPECT_EQ(t.loaded(), "other.wav");
+    auto* clear = dynamic_cast<Timer*>(t.w->find("tmrStatusZeileClear"));
+    ASSERT_TRUE(clear);
+    for (size_t i = 0; i < c.said.size(); ++i) {
+      // The next one follows when the one before has had its time.
+      ASSERT_EVENTUALLY(t.status() == c.said[i], i == 0 ? 5000 : 15000);
+      EXPECT_TRUE(clear->isActive());
+      EXPECT_GT(clear->remainingTime(), 3000) << "said before the work ended, not after it";
+      DoEvents(500);
+      EXPECT_EQ(t.status(), c.said[i]);
+    }
+    ASSERT_EVENTUALLY(t.status().empty(), 15000);
+    EXPECT_EQ(fileBytes(t.third), t.thirdBytes);
+  }
+}
+
+// A file dragged over a window before work started is refused as soon as
+// the work holds the user's input, so the desktop shows the drop refused
+// before it is let go, and taken again once the work has ended; in the main
+// window and in the file list alike.
+TEST(Requests, ADragHeldOverAWindowIsRefusedWhileWorkHoldsInputAndTakenAfter) {
+  for (const bool overList : {false, true}) {
+    SCOPED_TRACE(overList ? "file list" : "main window");
+    RequestTest t;
+    ASSERT_TRUE(t.w->einlesen(t.other));
+    t.w->updateMenuItems();
+    t.showActive(*t.w);
+    if (overList) t.list->show();
+    QWidget& target = overList ? static_cast<QWidget&>(*t.list) : *t.w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    QWindow* window = target.windowHandle();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(t.third))});
+    auto move = [&](QPoint by) {
+      return QWindowSystemInterface::handleDrag(window, &mime, target.rect().center() + by, Qt::CopyAction,
+                                                Qt::LeftButton, Qt::NoModifier)
+          .isAccepted();
+    };
+    EXPECT_TRUE(move({}));
+    bool movedDuring = true;
+    OnceTheWaitShows during([&] { movedDuring = move({3, 0}); });
+    Keyboard::stroke(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EVENTUALLY(!busy() && requestsWaiting() == 0, 20000);
+    ASSERT_TRUE(during.done);
+    EXPECT_FALSE(movedDuring) << "the drag was still taken while input was held";
+    EXPECT_TRUE(move({6, 0})) << "the drag was not taken again after the work";
+    QWindowSystemInterface::handleDrag(window, nullptr, target.rect().center(), Qt::CopyAction, Qt::NoButton,
+                                       Qt::NoModifier);
+    EXPECT_EQ(t.loaded(), "other.wav");
+  }
+}
+
+// A drop taken while work ran waits for its turn; if its file has gone by
+// then, the user is told it could not be opened instead of being shown
+// nothing.
+TEST(Requests, AKeptDropWhoseFileHasGoneSaysSo) {
+  RequestTest t;
+  ASSERT_TRUE(t.w->einlesen(t.other));
+  t.showActive(*t.w);
+  {
+    BusyScope work;
+    t.w->Event_DropObject({t.third});
+    EXPECT_EQ(requestsWaiting(), 1);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(t.third)));
+  }
+  ASSERT_EVENTUALLY(requestsWaiting() == 0 && !busy(), 20000);
+  EXPECT_EQ(t.status(), "Sorry, the file could not be opened!");
+  EXPECT_EQ(t.loaded(), "other.wav");
 }
 
 }  // namespace
