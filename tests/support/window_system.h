@@ -74,6 +74,18 @@ struct HeldKey {
     }
   }
   void release() const { send(false, false); }
+  // The repeats as an X server sends them when the toolkit does not see
+  // them for repeats: a release and a press with one time stamp, neither
+  // marked.
+  void repeatUnmarked(int times) const {
+    static ulong stamp = 1ul << 30;
+    QWindow* w = QGuiApplication::focusWindow();
+    if (!w) return;
+    for (int i = 0; i < times; ++i, ++stamp) {
+      QWindowSystemInterface::handleKeyEvent<Queued>(w, stamp, QEvent::KeyRelease, key, mods, text);
+      QWindowSystemInterface::handleKeyEvent<Queued>(w, stamp, QEvent::KeyPress, key, mods, text);
+    }
+  }
 
  private:
   static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifiers[] = {

@@ -1,5 +1,7 @@
 #include "gui/controls/keys.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <utility>
 
 #include "gui/controls/menu_keys.h"
@@ -45,8 +47,85 @@ KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text) 
 
 KeyPress keyPressOf(const QKeyEvent& e) {
   KeyPress k = keyPressOf(e.key(), e.modifiers(), e.text());
-  k.autoRepeat = e.isAutoRepeat();
+  k.autoRepeat = isKeyRepeat(e);
   return k;
+}
+
+namespace {
+
+// One physical key at one moment, as the window system stamped it.
+struct Stroke {
+  int key = 0;
+  quint32 scanCode = 0;
+  quint64 time = 0;
+  bool same(const QKeyEvent& e) const {
+    return key == e.key() && scanCode == e.nativeScanCode() && time == e.timestamp();
+  }
+  static Stroke of(const QKeyEvent& e) { return {e.key(), e.nativeScanCode(), e.timestamp()}; }
+};
+
+// The keyboard as the program has seen it: the last release and the last
+// press with its verdict. A press is seen several times (its shortcut
+// override, then the press itself, each at the window and at the widget),
+// and judged once.
+struct KeyboardSeen {
+  Stroke release, press;
+  bool releasedLast = false;
+  bool pressRepeats = false;
+};
+
+KeyboardSeen& seen() {
+  static KeyboardSeen k;
+  return k;
+}
+
+bool isPress(const QEvent& e) { return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride; }
+
+class KeyRepeatWatch final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if ((isPress(*e) || e->type() == QEvent::KeyRelease) && e->spontaneous())
+      noteKeyEvent(*static_cast<QKeyEvent*>(e));
+    return false;
+  }
+};
+
+}  // namespace
+
+void noteKeyEvent(const QKeyEvent& e) {
+  KeyboardSeen& k = seen();
+  if (e.type() == QEvent::KeyRelease) {
+    k.release = Stroke::of(e);
+    k.releasedLast = true;
+    return;
+  }
+  if (!isPress(e)) return;
+  if (!k.releasedLast && k.press.same(e)) return;  // this press, seen before
+  // Events made up without a time (sent by the program or a test) are
+  // never taken for the server's repeats.
+  k.pressRepeats = e.isAutoRepeat() || (k.releasedLast && e.timestamp() != 0 && k.release.same(e));
+  k.press = Stroke::of(e);
+  k.releasedLast = false;
+}
+
+bool isKeyRepeat(const QKeyEvent& e) {
+  if (e.isAutoRepeat()) return true;
+  if (!isPress(e)) return false;
+  // A press handed on by a control to the window that holds it is no
+  // longer marked as the window system's, but is the same press.
+  if (e.spontaneous()) noteKeyEvent(e);
+  const KeyboardSeen& k = seen();
+  return !k.releasedLast && k.press.same(e) && k.pressRepeats;
+}
+
+void watchKeyRepeats() {
+  static QPointer<KeyRepeatWatch> watch;
+  if (watch || !QCoreApplication::instance()) return;
+  watch = new KeyRepeatWatch(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(watch);
 }
 
 std::string_view textEditCommandOf(const QKeyEvent& e) {

@@ -14,7 +14,7 @@ struct KeyPress {
   bool alt = false;   // Option
   bool shift = false;
   // The keyboard's repeat of a key held down past its repeat delay, not a
-  // press of the user's own.
+  // press of the user's own (see isKeyRepeat).
   bool autoRepeat = false;
 };
 
@@ -27,6 +27,19 @@ KeyPress modifiersOf(Qt::KeyboardModifiers mods);
 // Delete 127. Other keys give an empty text.
 KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 KeyPress keyPressOf(const QKeyEvent& e);
+
+// Whether a key press is the keyboard's repeat of a key held down. The
+// toolkit marks most repeats; under X11 it misses those whose release and
+// press (the server's way of repeating a key) reach it apart, and takes
+// them for new presses. A press of the key whose release came just before
+// it, in the same millisecond, is such a repeat: no hand is that fast.
+bool isKeyRepeat(const QKeyEvent& e);
+
+// Hands a key press or release to that judgement. The program sees every
+// key event for it once watchKeyRepeats() has run; a filter that takes key
+// events away from the windows before they arrive there hands them here.
+void noteKeyEvent(const QKeyEvent& e);
+void watchKeyRepeats();
 
 // The text command an edit key names: "undo", "redo", "cut", "copy",
 // "paste" or "selectAll"; "" for any other key. The Edit menu's own keys

@@ -119,9 +119,9 @@ class SymbolKeys final : public QObject {
     k->accept();
     // An item that does not repeat answers a key held down once, as the
     // toolkit's own shortcuts do.
-    if (e->type() == QEvent::KeyPress && (item->autoRepeat() || !k->isAutoRepeat())) {
+    if (e->type() == QEvent::KeyPress && (item->autoRepeat() || !isKeyRepeat(*k))) {
       KeyPress held = modifiersOf(k->modifiers());
-      held.autoRepeat = k->isAutoRepeat();
+      held.autoRepeat = isKeyRepeat(*k);
       EventModifiersScope scope(held);
       item->trigger();
     }
@@ -156,9 +156,36 @@ class SymbolKeys final : public QObject {
   QPointer<QMenuBar> bar_;
 };
 
+// The toolkit's shortcuts drop the repeats of a key held down on an item
+// that does not repeat, but only those it knows for repeats (see
+// isKeyRepeat). The others are told here that the focused control takes
+// them, so that no shortcut runs; the press then goes to the window's key
+// handler as a repeat, and the item's command is not run again.
+class HeldShortcuts final : public QObject {
+ public:
+  explicit HeldShortcuts(QMenuBar& bar) : QObject(&bar), bar_(&bar) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride || !e->spontaneous() || !bar_) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->isAutoRepeat() || !isKeyRepeat(*k) || k->key() == 0 || k->key() == Qt::Key_unknown) return false;
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const QAction* item = itemWithShortcut(*bar_, QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
+    if (!item || item->autoRepeat()) return false;
+    k->accept();
+    return true;
+  }
+
+ private:
+  QPointer<QMenuBar> bar_;
+};
+
 }  // namespace
 
 void serveMenuBarInEveryWindow(QMenuBar& bar) {
+  watchKeyRepeats();
+  new HeldShortcuts(bar);
   for (QAction* a : bar.actions())
     if (QMenu* menu = a->menu()) bindToProgram(*menu);
   new MenuLetterGuard(bar);

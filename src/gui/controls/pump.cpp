@@ -1,5 +1,7 @@
 #include "gui/controls/pump.h"
 
+#include "gui/controls/keys.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -115,6 +117,7 @@ class StaleInput final : public QObject {
         if (!e->spontaneous()) return false;
         ++seen;
         const auto* k = static_cast<const QKeyEvent*>(e);
+        noteKeyEvent(*k);
         std::function<void()> keep = heldKeyPolicy ? heldKeyPolicy(*k) : nullptr;
         if (keep) waiting.push_back({QCoreApplication::instance(), std::move(keep), false, true});
         else if (!isModifier(k->key())) ++refused;
@@ -125,8 +128,13 @@ class StaleInput final : public QObject {
         ++seen;
         ++refused;
         return true;
-      case QEvent::MouseButtonDblClick:  // the second press of a double click, counted as it came
       case QEvent::KeyRelease:
+        if (!e->spontaneous()) return false;
+        ++seen;
+        // The release of a key held down is half of its next repeat.
+        noteKeyEvent(*static_cast<const QKeyEvent*>(e));
+        return true;
+      case QEvent::MouseButtonDblClick:  // the second press of a double click, counted as it came
       case QEvent::MouseButtonRelease:
       case QEvent::Wheel:
       case QEvent::ContextMenu:

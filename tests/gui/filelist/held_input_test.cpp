@@ -284,7 +284,8 @@ TEST(HeldInput, AHeldKeyRunsAFileOrSampleCommandOnce) {
   };
   constexpr int kRepeats = 4;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+   for (const bool marked : {true, false}) {
+    SCOPED_TRACE(std::string(c.name) + (marked ? ", repeats marked" : ", repeats as split release and press"));
     HeldInputTest t;
     ASSERT_TRUE(t.w->einlesen(t.edited));
     std::vector<std::string> run;
@@ -308,12 +309,14 @@ TEST(HeldInput, AHeldKeyRunsAFileOrSampleCommandOnce) {
     c.key.press();
     deliverQueued(heldIn);
     for (int i = 0; i < kRepeats; ++i) {
-      c.key.repeat(1);
+      if (marked) c.key.repeat(1);
+      else c.key.repeatUnmarked(1);
       deliverQueued(heldIn);
     }
     c.key.release();
     deliverQueued(heldIn);
     EXPECT_EQ(std::count(run.begin(), run.end(), c.command), c.repeats ? 1 + kRepeats : 1);
+   }
   }
 }
 
@@ -364,9 +367,10 @@ TEST(HeldInput, AKeyHeldAcrossASaveThenOpenNeverWritesTheFileOpenedNext) {
       ASSERT_EVENTUALLY(t.loaded() == "other.wav" && !busy() && requestsWaiting() == 0, 20000);
       ASSERT_TRUE(during.done);
       // The key is still down: the keyboard goes on repeating it on the file now open.
-      for (int i = 0; i < 5; ++i) {
+      for (int i = 0; i < 6; ++i) {
         deliverQueued(*t.w);
-        key.repeat(1);
+        if (i % 2) key.repeat(1);
+        else key.repeatUnmarked(1);
       }
       key.release();
       deliverQueued(*t.w);
