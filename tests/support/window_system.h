@@ -1,9 +1,9 @@
 #pragma once
 // Events handed to the toolkit as the window system hands them: keys,
-// clicks and window closes are queued in the toolkit's own line, where
-// input held during work waits in the order it was made; a drag and drop
-// is delivered at once, inside whatever event pump runs, as a drag source
-// on the desktop does. Events sent straight to a widget skip both.
+// clicks, wheel notches and window closes are queued in the toolkit's own
+// line, where input held during work waits in the order it was made; a drag
+// and drop is delivered at once, inside whatever event pump runs, as a drag
+// source on the desktop does. Events sent straight to a widget skip both.
 
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -130,6 +130,16 @@ inline void queueClick(QWidget& widget, QPoint at) {
                                                    QEvent::MouseButtonPress);
   QWindowSystemInterface::handleMouseEvent<Queued>(w, local, global, Qt::NoButton, Qt::LeftButton,
                                                    QEvent::MouseButtonRelease);
+}
+
+// The wheel turned at a point of a widget, 120 a notch: positive turned
+// away from the user (up), negative towards the user (down).
+inline void queueWheel(QWidget& widget, QPoint at, int delta) {
+  QWindow* w = widget.window()->windowHandle();
+  if (!w) return;
+  const QPointF local = widget.mapTo(widget.window(), QPointF(at));
+  const QPointF global = widget.mapToGlobal(QPointF(at));
+  QWindowSystemInterface::handleWheelEvent(w, local, global, QPoint(), QPoint(0, delta));
 }
 
 // The window manager's close button.

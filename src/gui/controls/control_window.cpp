@@ -81,9 +81,9 @@ class LockWatch final : public QObject {
 // A page that scrolls in a window shorter than its rows. The wheel turned
 // over a control that does not have the focus scrolls the page: a pop-up
 // or slider the pointer merely passes over while the user scrolls keeps its
-// value. A control that takes the focus, by Tab, Shift+Tab, a click or the
-// program, is scrolled into view, so that the keys typed next act on what
-// the user sees.
+// value, also where the page can go no further. A control that takes the
+// focus, by Tab, Shift+Tab, a click or the program, is scrolled into view,
+// so that the keys typed next act on what the user sees.
 class ScrollingPage final : public QObject {
  public:
   ScrollingPage(QScrollArea& scroller, QWidget& page) : QObject(&scroller), scroller_(scroller), page_(page) {
@@ -99,6 +99,9 @@ class ScrollingPage final : public QObject {
         const QWidget* focus = QApplication::focusWidget();
         if (focus && (focus == under || focus->isAncestorOf(under))) return false;
         QCoreApplication::sendEvent(scroller_.viewport(), e);
+        // The scroll bar ignores a wheel it cannot follow at either end;
+        // passed on, the wheel would travel up from the control again.
+        e->accept();
         return true;
       }
       case QEvent::FocusIn: {
@@ -200,6 +203,13 @@ void ControlWindow::scrollWhereTallerThanScreen(const QWidget* caller, std::span
     w->setVisible(!hidden);
     c->parentDesign = {page->width(), page->height()};
   }
+  // The toolkit gives the focus to a pop-up or spin box the wheel is turned
+  // over before any filter sees the wheel, and a control with the focus
+  // keeps its wheel: on the page the wheel gives no control the focus, so
+  // that it scrolls the page. A click or Tab still does.
+  constexpr int kWheelBit = Qt::WheelFocus & ~Qt::StrongFocus;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (page->isAncestorOf(w)) w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~kWheelBit));
   scroller->setWidget(page);
   new ScrollingPage(*scroller, *page);
   // As wide as the page and its scroll bar: the rows keep their width.

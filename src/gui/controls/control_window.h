@@ -57,9 +57,10 @@ class ControlWindow {
   // the frame the caller has, the window takes that height. Its controls
   // then scroll in a page of their design size, and the controls named stay
   // in a band at the window's bottom, always in view. On that page the
-  // wheel over a control without the focus scrolls the page instead of
-  // changing the control, and a control that takes the focus, however it
-  // came, is scrolled into view. Where the window fits nothing changes.
+  // wheel gives no control the focus, the wheel over a control without the
+  // focus scrolls the page instead of changing the control, and a control
+  // that takes the focus, however it came, is scrolled into view. Where the
+  // window fits nothing changes.
   // Called once, after the last build().
   void scrollWhereTallerThanScreen(const QWidget* caller, std::span<const std::string_view> keptInView);
 

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,9 @@
 #include "eventually.h"
 #include "gui/prefs/wndw_prefs.h"
 #include "keyboard.h"
+#include "platform/settings_store_qt.h"
 #include "qt_app.h"
+#include "window_system.h"
 
 namespace tevral::gui {
 namespace {
@@ -37,6 +42,32 @@ struct RecordingStore : SettingsStore {
   void set(std::string_view key, std::string_view value) override {
     values[std::string(key)] = std::string(value);
     writes.emplace_back(key);
+  }
+};
+
+// The settings in a file of their own, as the program keeps them.
+struct SettingsOnDisk {
+  QTemporaryDir dir;
+  QString path = dir.filePath("Tevral WAV.ini");
+  platform::QtSettingsStore store{path};
+  SettingsOnDisk() {
+    ResetApp();
+    App().store = &store;
+    App().ReadRegistry();
+  }
+  ~SettingsOnDisk() {
+    if (App().store == &store) App().store = nullptr;
+  }
+  // A value as the file holds it, read as plain lines of text.
+  std::optional<std::string> saved(std::string_view key) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    const QByteArray prefix = QByteArray(key.data(), qsizetype(key.size())) + '=';
+    while (!file.atEnd()) {
+      const QByteArray line = file.readLine().trimmed();
+      if (line.startsWith(prefix)) return line.mid(prefix.size()).toStdString();
+    }
+    return std::nullopt;
   }
 };
 
@@ -459,6 +490,128 @@ TEST_F(PrefsWindow, TheWheelOverAControlWithoutTheFocusScrollsTheRows) {
     ASSERT_TRUE(gone());
     EXPECT_TRUE(App().boolC4isSixty) << "C4 = 60 as shown";
     EXPECT_GT(App().intMindestSekundenBeiPlay, 210);
+  }
+}
+
+// The wheel as the window system hands it over, on a screen shorter than
+// the window: the toolkit gives the focus to a pop-up the wheel is turned
+// over before anything else sees the wheel. Over the pop-up, a slider or a
+// check box without the focus, with the rows at the top, in the middle or
+// at the end, a notch either way gives the control no focus and leaves it
+// as it was; the rows move where they can. OK! then saves what was shown.
+TEST_F(PrefsWindow, TheWheelFromTheWindowSystemGivesNoFocusAndChangesNothing) {
+  using test::windowSystem::queueClick;
+  using test::windowSystem::queueWheel;
+  enum class At { Top, Middle, End };
+  for (QScreen* screen : shortScreens()) {
+    SCOPED_TRACE(screen->name().toStdString());
+    SettingsOnDisk disk;
+    App().intMindestSekundenBeiPlay = 210;  // the slider could go either way
+    QWidget caller;
+    wndwPrefs& w = openOver(caller, screen);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* rows = w.findChild<QScrollArea*>();
+    ASSERT_NE(rows, nullptr);
+    QScrollBar& bar = *rows->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 1);
+    QWidget* ok = c(w, "btnOK").widget();
+    for (const char* name : {"popMenuC360OrC460", "sldLoopedBufferTime", "chkDisableAutoSearchButton"}) {
+      Control& control = c(w, name);
+      QWidget* widget = control.widget();
+      auto state = [&] { return control.kind() == Kind::CheckBox ? (control.value() ? 1 : 0) : control.number(); };
+      for (At at : {At::Top, At::Middle, At::End}) {
+        for (int delta : {120, -120}) {
+          const int start = at == At::Top ? 0 : at == At::End ? bar.maximum() : bar.maximum() / 2;
+          SCOPED_TRACE(std::string(name) + " from " + std::to_string(start) + (delta < 0 ? " down" : " up"));
+          bar.setValue(start);
+          ok->setFocus();
+          ASSERT_EQ(QApplication::focusWidget(), ok);
+          const QPoint middle = widget->rect().center();
+          ASSERT_EQ(w.childAt(widget->mapTo(&w, middle)), widget) << "under the pointer";
+          const long long before = state();
+          queueWheel(*widget, middle, delta);
+          QWindowSystemInterface::flushWindowSystemEvents();
+          EXPECT_EQ(QApplication::focusWidget(), ok) << "the wheel gave the control the focus";
+          EXPECT_EQ(state(), before);
+          const bool room = delta < 0 ? start < bar.maximum() : start > 0;
+          if (!room) EXPECT_EQ(bar.value(), start);
+          else if (delta < 0) EXPECT_GT(bar.value(), start) << "the rows scrolled down";
+          else EXPECT_LT(bar.value(), start) << "the rows scrolled up";
+        }
+      }
+    }
+    queueClick(*ok, ok->rect().center());
+    QWindowSystemInterface::flushWindowSystemEvents();
+    ASSERT_TRUE(gone());
+    // The running program writes the file as OK! saves; here no
+    // application object of the program's own does it.
+    ASSERT_TRUE(disk.store.sync());
+    EXPECT_EQ(disk.saved("c4is60rol"), "1") << "C4 = 60 as shown";
+    EXPECT_EQ(disk.saved("loopbufferplaytimeseconds"), "210");
+    EXPECT_EQ(disk.saved("disableautosearchbutton"), "0");
+  }
+}
+
+// A pop-up the user went into, with Tab or a click, keeps its own wheel on
+// the scrolling rows: a notch picks the next row of the pop-up and the rows
+// stay. Where the window fits the screen the wheel alone gives the pop-up
+// the focus and picks, as the toolkit has it.
+TEST_F(PrefsWindow, APopUpTheUserWentIntoTakesTheWheel) {
+  using test::windowSystem::queueClick;
+  using test::windowSystem::queueWheel;
+  enum class Into { Tab, Click, WheelAlone };
+  struct Case {
+    QScreen* screen;
+    Into into;
+  };
+  std::vector<Case> cases;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->geometry().height() >= 635) cases.push_back({screen, Into::WheelAlone});
+    else for (Into into : {Into::Tab, Into::Click}) cases.push_back({screen, into});
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.screen->name().toStdString() +
+                 (k.into == Into::Tab ? " Tab" : k.into == Into::Click ? " click" : " wheel alone"));
+    SettingsOnDisk disk;
+    QWidget caller;
+    wndwPrefs& w = openOver(caller, k.screen);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* rows = w.findChild<QScrollArea*>();
+    ASSERT_EQ(rows == nullptr, k.into == Into::WheelAlone);
+    QWidget* popup = c(w, "popMenuC360OrC460").widget();
+    QWidget* ok = c(w, "btnOK").widget();
+    ok->setFocus();
+    switch (k.into) {
+      case Into::Tab:
+        c(w, "chkWriteSMPLINSTBeforeDATA").widget()->setFocus();
+        Keyboard::stroke(Qt::Key_Tab, {}, "\t");
+        break;
+      case Into::Click:
+        queueClick(*popup, popup->rect().center());
+        QWindowSystemInterface::flushWindowSystemEvents();
+        ASSERT_EVENTUALLY(QApplication::activePopupWidget(), 5000);
+        Keyboard::stroke(Qt::Key_Escape);
+        ASSERT_EVENTUALLY(!QApplication::activePopupWidget(), 5000);
+        break;
+      case Into::WheelAlone: break;
+    }
+    if (k.into != Into::WheelAlone) ASSERT_EQ(QApplication::focusWidget(), popup);
+    const QPoint middle = popup->rect().center();
+    ASSERT_EVENTUALLY(w.childAt(popup->mapTo(&w, middle)) == popup, 5000);
+    const int scrolled = rows ? rows->verticalScrollBar()->value() : 0;
+    ASSERT_EQ(num(w, "popMenuC360OrC460"), 0);
+    queueWheel(*popup, middle, -120);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(QApplication::focusWidget(), popup);
+    EXPECT_EQ(text(w, "popMenuC360OrC460"), "C3 = 60");
+    if (rows) EXPECT_EQ(rows->verticalScrollBar()->value(), scrolled) << "the rows stay";
+    queueClick(*ok, ok->rect().center());
+    QWindowSystemInterface::flushWindowSystemEvents();
+    ASSERT_TRUE(gone());
+    ASSERT_TRUE(disk.store.sync());
+    EXPECT_EQ(disk.saved("c4is60rol"), "0");
   }
 }
 
