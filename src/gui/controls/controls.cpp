@@ -330,6 +330,33 @@ QString pastableText(const QMimeData* source) {
   return source->text();
 }
 
+namespace {
+// A line field starts a new undo step where its cursor moves, where it is
+// cleared, and where an edit takes away the selection. A step away and back,
+// or the clearing of an empty text, changes nothing else; no signal goes out
+// for them.
+void startUndoStep(QLineEdit& line) {
+  if (line.hasSelectedText()) return;
+  const QSignalBlocker quiet(line);
+  if (line.text().isEmpty()) {
+    line.clear();
+    return;
+  }
+  const int at = line.cursorPosition();
+  line.setCursorPosition(at > 0 ? at - 1 : at + 1);
+  line.setCursorPosition(at);
+}
+
+// The toolkit's paste with the text already read: the text in place of the
+// selection as an edit of the user's (textEdited), held to the field's
+// maximum length and validator, and an undo step of its own.
+void pasteInto(QLineEdit& line, const QString& text) {
+  startUndoStep(line);
+  line.insert(text);
+  startUndoStep(line);
+}
+}  // namespace
+
 void editText(QWidget& field, std::string_view command) {
   auto* line = qobject_cast<QLineEdit*>(&field);
   auto* area = qobject_cast<QPlainTextEdit*>(&field);
@@ -337,9 +364,23 @@ void editText(QWidget& field, std::string_view command) {
   // A text the user may not change can still be selected and copied.
   const bool readOnly = line ? line->isReadOnly() : area->isReadOnly();
   if (readOnly && command != "copy" && command != "selectAll") return;
-  // Nothing textual on the clipboard: nothing to paste. (A line field's own
-  // paste would delete the selection.)
-  if (command == "paste" && pastableText(QGuiApplication::clipboard()->mimeData()).isEmpty()) return;
+  if (command == "paste") {
+    // The clipboard is read once: its owner may answer a single request and
+    // be gone (a copy tool run from a script), and a second read would find
+    // nothing. Nothing textual: nothing is pasted, and the selection stays.
+    const QString text = pastableText(QGuiApplication::clipboard()->mimeData());
+    if (text.isEmpty()) return;
+    if (line) {
+      pasteInto(*line, text);
+    } else if (auto* own = dynamic_cast<TextArea*>(area)) {
+      QMimeData plain;
+      plain.setText(text);
+      own->insertFromMimeData(&plain);
+    } else {
+      area->insertPlainText(text);
+    }
+    return;
+  }
   if (command == "undo") {
     if (auto* own = dynamic_cast<TextField*>(&field)) {
       own->undoEdit();

@@ -200,8 +200,9 @@ class Canvas final : public QWidget, public Control {
 
 // One of the Edit menu's text commands ("undo", "redo", "cut", "copy",
 // "paste", "del", "selectAll") on a line or text field; a read-only text
-// only selects and copies. A paste with nothing textual on the clipboard pastes
-// nothing and leaves the selection as it was.
+// only selects and copies. A paste reads the clipboard once and puts in the
+// text it read; with nothing textual there it pastes nothing and leaves the
+// selection as it was.
 void editText(QWidget& field, std::string_view command);
 
 // The text a paste from the source puts in: its plain text, or "" where the

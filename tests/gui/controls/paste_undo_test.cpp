@@ -6,10 +6,12 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRegularExpressionValidator>
 #include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +235,92 @@ TEST(EditKeys, EveryBindingOfAnEditCommandDoesThatCommand) {
         }
       }
     }
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// A paste with Ctrl+V into a line field is the toolkit's paste: an undo step
+// of its own, apart from what was typed before and after it; a TextChange
+// whose text has passed the field's text rule; within the field's maximum
+// length, and taken back whole where the validator turns it down.
+TEST(Paste, IsAnUndoStepOfItsOwnWithinTheFieldsLimits) {
+  const auto selectAll = [] { Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); };
+  const struct {
+    const char* name;
+    std::function<void(TextField&)> limit;
+    std::function<void()> before, after;  // keys before and after the paste
+    const char* pasted;
+    // The text after the paste and the keys after it, then after each Ctrl+Z.
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"typed, then pasted", {}, [] { Keyboard::type(" 61"); }, {}, "c4", {"60 61c4", "60 61", "60"}},
+      {"pasted, then typed", {}, {}, [] { Keyboard::type("x"); }, "c4", {"60c4x", "60c4", "60"}},
+      {"over the selection", {}, selectAll, {}, "c4", {"c4", "60"}},
+      {"into the emptied field",
+       {},
+       [&] {
+         selectAll();
+         Keyboard::stroke(Qt::Key_Backspace, {}, "\b");
+       },
+       {},
+       "c4",
+       {"c4", "", "60"}},
+      {"past the maximum length", [](TextField& f) { f.setMaxLength(4); }, {}, {}, "c4 d4", {"60c4", "60"}},
+      {"turned down by the validator",
+       [](TextField& f) { f.setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), &f)); },
+       {},
+       {},
+       "c4",
+       {"60"}},
+      {"taken by the validator",
+       [](TextField& f) { f.setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), &f)); },
+       {},
+       {},
+       "45",
+       {"6045", "60"}},
+      {"answered by the text rule",
+       [](TextField& f) {
+         f.setTextRule([](const std::string& t) -> std::optional<std::string> {
+           const std::string upper = QString::fromStdString(t).toUpper().toStdString();
+           if (upper == t) return std::nullopt;
+           return upper;
+         });
+       },
+       {},
+       {},
+       "c4",
+       {"60C4", "60"}},
+  };
+  Window w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = std::make_unique<TextField>(&w);
+    f->setGeometry(10, 170, 200, 24);
+    f->show();
+    std::vector<std::string> changes;
+    f->attach("TextChange", [&](const EventArgs&) {
+      changes.push_back(f->text());
+      return false;
+    });
+    if (c.limit) c.limit(*f);
+    f->setText("60");
+    QTest::mouseClick(f.get(), Qt::LeftButton, {}, QPoint(f->width() - 4, f->height() / 2));
+    ASSERT_TRUE(f->hasFocus());
+    if (c.before) c.before();
+    changes.clear();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    // A paste the validator turns down changes nothing.
+    const std::string pasted = f->text();
+    EXPECT_EQ(changes, pasted == "60" ? std::vector<std::string>{} : std::vector<std::string>{pasted});
+    if (c.after) c.after();
+    std::vector<std::string> texts{f->text()};
+    for (size_t undo = 1; undo < c.texts.size(); ++undo) {
+      Keyboard::stroke(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+      texts.push_back(f->text());
+    }
+    EXPECT_EQ(texts, c.texts);
   }
   QGuiApplication::clipboard()->clear();
 }
