@@ -130,6 +130,13 @@ class PrefsWindow : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;
   }
+  // As openOver, and the window has the keyboard, as a person's click would give it.
+  wndwPrefs& openActiveOver(QWidget& caller, QScreen* screen) {
+    wndwPrefs& w = openOver(caller, screen);
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
   // The screens shorter than the window, on which its rows scroll.
   static std::vector<QScreen*> shortScreens() {
     std::vector<QScreen*> out;
@@ -508,9 +515,8 @@ TEST_F(PrefsWindow, TheWheelFromTheWindowSystemGivesNoFocusAndChangesNothing) {
     SettingsOnDisk disk;
     App().intMindestSekundenBeiPlay = 210;  // the slider could go either way
     QWidget caller;
-    wndwPrefs& w = openOver(caller, screen);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    wndwPrefs& w = openActiveOver(caller, screen);
+    ASSERT_TRUE(w.isActiveWindow());
     auto* rows = w.findChild<QScrollArea*>();
     ASSERT_NE(rows, nullptr);
     QScrollBar& bar = *rows->verticalScrollBar();
@@ -575,9 +581,8 @@ TEST_F(PrefsWindow, APopUpTheUserWentIntoTakesTheWheel) {
                  (k.into == Into::Tab ? " Tab" : k.into == Into::Click ? " click" : " wheel alone"));
     SettingsOnDisk disk;
     QWidget caller;
-    wndwPrefs& w = openOver(caller, k.screen);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    wndwPrefs& w = openActiveOver(caller, k.screen);
+    ASSERT_TRUE(w.isActiveWindow());
     auto* rows = w.findChild<QScrollArea*>();
     ASSERT_EQ(rows == nullptr, k.into == Into::WheelAlone);
     QWidget* popup = c(w, "popMenuC360OrC460").widget();
@@ -643,9 +648,8 @@ TEST_F(PrefsWindow, ARowThatTakesTheFocusIsScrolledIntoView) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     QWidget caller;
-    wndwPrefs& w = openOver(caller, screen);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    wndwPrefs& w = openActiveOver(caller, screen);
+    ASSERT_TRUE(w.isActiveWindow());
     auto* rows = w.findChild<QScrollArea*>();
     ASSERT_NE(rows, nullptr);
     QScrollBar& bar = *rows->verticalScrollBar();
