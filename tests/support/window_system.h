@@ -28,34 +28,48 @@ struct NativeKey {
 };
 
 // The window that has the keyboard focus now gets the keys, as on a desktop.
-inline void queueKey(bool press, Qt::Key key, Qt::KeyboardModifiers held, const QString& text, NativeKey native = {}) {
+inline void queueKey(bool press, Qt::Key key, Qt::KeyboardModifiers held, const QString& text, NativeKey native = {},
+                     bool autoRepeat = false) {
   QWindow* w = QGuiApplication::focusWindow();
   if (!w) return;  // no window has the focus: the key goes nowhere, as on a desktop
   const QEvent::Type type = press ? QEvent::KeyPress : QEvent::KeyRelease;
   if (native.keysym) {
-    QWindowSystemInterface::handleExtendedKeyEvent(w, type, key, held, native.keyCode, native.keysym, 0, text);
+    QWindowSystemInterface::handleExtendedKeyEvent(w, type, key, held, native.keyCode, native.keysym, 0, text,
+                                                   autoRepeat);
     return;
   }
-  QWindowSystemInterface::handleKeyEvent<Queued>(w, type, key, held, text);
+  QWindowSystemInterface::handleKeyEvent<Queued>(w, type, key, held, text, autoRepeat);
 }
 
-// One key stroke; each modifier is a key press of its own around it.
-inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = {}, NativeKey native = {}) {
-  static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> modifiers[] = {
-      {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+// The modifier keys of mods, each a key press of its own, pressed in turn
+// before a key and let go in the reverse order after it. Each returns the
+// modifiers held once it is done.
+inline constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifierKeys[] = {
+    {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+inline Qt::KeyboardModifiers queueModifiersDown(Qt::KeyboardModifiers mods) {
   Qt::KeyboardModifiers held;
-  for (const auto& [flag, modifierKey] : modifiers) {
+  for (const auto& [flag, modifierKey] : kModifierKeys) {
     if (!(mods & flag)) continue;
     queueKey(true, modifierKey, held, {});
     held |= flag;
   }
-  queueKey(true, key, held, text, native);
-  queueKey(false, key, held, text, native);
-  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
+  return held;
+}
+inline void queueModifiersUp(Qt::KeyboardModifiers mods) {
+  Qt::KeyboardModifiers held = mods;
+  for (auto it = std::rbegin(kModifierKeys); it != std::rend(kModifierKeys); ++it) {
     if (!(mods & it->first)) continue;
     held &= ~it->first;
     queueKey(false, it->second, held, {});
   }
+}
+
+// One key stroke; each modifier is a key press of its own around it.
+inline void queueStroke(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = {}, NativeKey native = {}) {
+  const Qt::KeyboardModifiers held = queueModifiersDown(mods);
+  queueKey(true, key, held, text, native);
+  queueKey(false, key, held, text, native);
+  queueModifiersUp(held);
 }
 
 // A key held down: its modifiers and the key pressed, then the keyboard's
@@ -66,14 +80,20 @@ struct HeldKey {
   Qt::KeyboardModifiers mods = {};
   QString text = {};
 
-  void press() const { send(true, false); }
+  void press() const {
+    queueModifiersDown(mods);
+    queueKey(true, key, mods, text);
+  }
   void repeat(int times) const {
     for (int i = 0; i < times; ++i) {
-      send(false, true);
-      send(true, true);
+      queueKey(false, key, mods, text, {}, true);
+      queueKey(true, key, mods, text, {}, true);
     }
   }
-  void release() const { send(false, false); }
+  void release() const {
+    queueKey(false, key, mods, text);
+    queueModifiersUp(mods & ~Qt::KeypadModifier);
+  }
   // The repeats as an X server sends them when the toolkit does not see
   // them for repeats: a release and a press with one time stamp, neither
   // marked.
@@ -84,33 +104,6 @@ struct HeldKey {
     for (int i = 0; i < times; ++i, ++stamp) {
       QWindowSystemInterface::handleKeyEvent<Queued>(w, stamp, QEvent::KeyRelease, key, mods, text);
       QWindowSystemInterface::handleKeyEvent<Queued>(w, stamp, QEvent::KeyPress, key, mods, text);
-    }
-  }
-
- private:
-  static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifiers[] = {
-      {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
-  void send(bool down, bool autoRepeat) const {
-    QWindow* w = QGuiApplication::focusWindow();
-    if (!w) return;
-    const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
-    if (down && !autoRepeat) {
-      Qt::KeyboardModifiers held;
-      for (const auto& [flag, modifierKey] : kModifiers) {
-        if (!(plain & flag)) continue;
-        QWindowSystemInterface::handleKeyEvent<Queued>(w, QEvent::KeyPress, modifierKey, held, {});
-        held |= flag;
-      }
-    }
-    QWindowSystemInterface::handleKeyEvent<Queued>(w, down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text,
-                                                   autoRepeat);
-    if (!down && !autoRepeat) {
-      Qt::KeyboardModifiers held = plain;
-      for (auto it = std::rbegin(kModifiers); it != std::rend(kModifiers); ++it) {
-        if (!(plain & it->first)) continue;
-        held &= ~it->first;
-        QWindowSystemInterface::handleKeyEvent<Queued>(w, QEvent::KeyRelease, it->second, held, {});
-      }
     }
   }
 };

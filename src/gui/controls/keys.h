@@ -55,10 +55,11 @@ std::string_view textEditCommandOf(const QKeyEvent& e);
 bool typesWithCommandModifier(const QKeyEvent& e);
 
 // The modifiers of the user's key, click or menu choice that the running code
-// answers, and whether that key was a repeat of one held down. A busy machine delivers an event late, and a long command pumps
-// events while it runs: by then the keyboard's live state may be another
-// than the one the user pressed the key with. A scope holds the modifiers of
-// its event until it ends; scopes nest, the innermost holds.
+// answers, and whether that key was a repeat of one held down. A busy
+// machine delivers an event late, and a long command pumps events while it
+// runs: by then the keyboard's live state may be another than the one the
+// user pressed the key with. A scope holds the modifiers of its event until
+// it ends; scopes nest, the innermost holds.
 class EventModifiersScope {
  public:
   explicit EventModifiersScope(const KeyPress& held);

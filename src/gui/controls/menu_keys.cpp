@@ -65,6 +65,14 @@ QAction* itemWithShortcut(const QMenuBar& bar, const QKeySequence& shortcut) {
   return nullptr;
 }
 
+// The item whose shortcut the key is, as the toolkit matches it; a key the
+// toolkit does not know would match every item without a shortcut.
+QAction* itemForKey(const QMenuBar& bar, const QKeyEvent& e) {
+  if (e.key() == 0 || e.key() == Qt::Key_unknown) return nullptr;
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  return itemWithShortcut(bar, QKeySequence(QKeyCombination(mods, Qt::Key(e.key()))));
+}
+
 QPointer<QMenuBar>& servedBar() {
   static QPointer<QMenuBar> bar;
   return bar;
@@ -119,11 +127,11 @@ class SymbolKeys final : public QObject {
     k->accept();
     // An item that does not repeat answers a key held down once, as the
     // toolkit's own shortcuts do.
-    if (e->type() == QEvent::KeyPress && (item->autoRepeat() || !isKeyRepeat(*k))) {
+    if (e->type() == QEvent::KeyPress) {
       KeyPress held = modifiersOf(k->modifiers());
       held.autoRepeat = isKeyRepeat(*k);
       EventModifiersScope scope(held);
-      item->trigger();
+      if (item->autoRepeat() || !held.autoRepeat) item->trigger();
     }
     return true;
   }
@@ -169,9 +177,8 @@ class HeldShortcuts final : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::ShortcutOverride || !e->spontaneous() || !bar_) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->isAutoRepeat() || !isKeyRepeat(*k) || k->key() == 0 || k->key() == Qt::Key_unknown) return false;
-    const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-    const QAction* item = itemWithShortcut(*bar_, QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
+    if (k->isAutoRepeat() || !isKeyRepeat(*k)) return false;
+    const QAction* item = itemForKey(*bar_, *k);
     if (!item || item->autoRepeat()) return false;
     k->accept();
     return true;
@@ -195,10 +202,7 @@ void serveMenuBarInEveryWindow(QMenuBar& bar) {
 
 bool isMenuBarShortcut(const QKeyEvent& e) {
   const QMenuBar* bar = servedBar();
-  // A key the toolkit does not know would match every item without a shortcut.
-  if (!bar || e.key() == 0 || e.key() == Qt::Key_unknown) return false;
-  const Qt::KeyboardModifiers mods = e.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-  return itemWithShortcut(*bar, QKeySequence(QKeyCombination(mods, Qt::Key(e.key())))) != nullptr;
+  return bar && itemForKey(*bar, e);
 }
 
 }  // namespace tevral::gui

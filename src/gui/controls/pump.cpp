@@ -1,7 +1,5 @@
 #include "gui/controls/pump.h"
 
-#include "gui/controls/keys.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -12,6 +10,8 @@
 #include <deque>
 #include <utility>
 #include <vector>
+
+#include "gui/controls/keys.h"
 
 namespace tevral::gui {
 namespace {

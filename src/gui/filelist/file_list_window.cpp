@@ -582,16 +582,11 @@ bool namesAFolderOrWav(const QMimeData& data) {
 }
 }  // namespace
 
-void dlgFileList::dragEnterEvent(QDragEnterEvent* e) {
-  if (main_.dropRefused()) {
-    e->ignore();
-    return;
-  }
-  if (namesAFolderOrWav(*e->mimeData())) e->acceptProposedAction();
-}
+void dlgFileList::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void dlgFileList::dragMoveEvent(QDragMoveEvent* e) {
-  // As in the main window: refused while input is held, taken again after.
+  // As in the main window: asked on every move, refused while input is
+  // held, taken again after.
   if (main_.dropRefused()) e->ignore();
   else if (namesAFolderOrWav(*e->mimeData())) e->acceptProposedAction();
 }

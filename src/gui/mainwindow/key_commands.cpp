@@ -173,12 +173,12 @@ bool Window1::commandAdmitted(const std::string& command) const {
 
 bool Window1::firstPressOnly(std::string_view command) {
   static constexpr std::string_view kOnce[] = {
-      "CTRLS",    "FileSaveas",  // saves
-      "N",        "O",         "+", "-",  // the processing tools
-      "CTRLM",    "CTRLZ",       // loop mix and its undo
-      "CTRLR",                   // reload puts the file's samples back
-      "ToolsRenameRootkey",      // renames and patches a whole folder
-      "Trash",
+      "CTRLS", "FileSaveas",    // saves
+      "N", "O", "+", "-",       // the processing tools
+      "CTRLM", "CTRLZ",         // loop mix and its undo
+      "CTRLR",                  // reload puts the file's samples back
+      "ToolsRenameRootkey",     // renames and patches a whole folder
+      "Trash",                  // the file list's move to the trash
   };
   return std::find(std::begin(kOnce), std::end(kOnce), command) != std::end(kOnce);
 }
@@ -234,7 +234,7 @@ void Window1::keycommands(const KeyPress& key) {
     const QKeySequence seq(QKeyCombination::fromCombined(combo));
     for (QAction* a : actions()) {
       if (a->shortcut() != seq || !a->isEnabled()) continue;
-      if (a->autoRepeat() || !key.autoRepeat) a->trigger();
+      a->trigger();
       return;
     }
   }

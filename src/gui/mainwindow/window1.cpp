@@ -846,18 +846,12 @@ bool namesAFile(const QMimeData& data) {
 }
 }  // namespace
 
-void Window1::dragEnterEvent(QDragEnterEvent* e) {
-  if (dropRefused()) {
-    e->ignore();
-    return;
-  }
-  if (namesAFile(*e->mimeData())) e->acceptProposedAction();
-}
+void Window1::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void Window1::dragMoveEvent(QDragMoveEvent* e) {
-  // A drag taken as it came in is refused as soon as input is held, so the
-  // desktop shows the drop refused before it is let go; once the work has
-  // ended it is taken again.
+  // Asked on every move too: a drag taken as it came in is refused as soon
+  // as input is held, so the desktop shows the drop refused before it is let
+  // go; once the work has ended it is taken again.
   if (dropRefused()) e->ignore();
   else if (namesAFile(*e->mimeData())) e->acceptProposedAction();
 }
