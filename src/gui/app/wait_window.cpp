@@ -9,6 +9,7 @@
 #include "gui/app/app.h"
 #include "gui/app/pictures.h"
 #include "gui/controls/design_fonts.h"
+#include "gui/controls/keys.h"
 #include "gui/controls/pump.h"
 
 namespace tevral::gui {
@@ -69,6 +70,8 @@ void wndwPleaseWait::takeKeys(bool on) {
 
 wndwPleaseWait::wndwPleaseWait(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // Progress asks nothing: a key held down through the work goes on after it.
+  letHeldKeysThrough(*this);
   Layout();
   CreateControls();
   Event_Open();

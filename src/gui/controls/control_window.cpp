@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "gui/app/pictures.h"
+#include "gui/controls/keys.h"
 
 namespace tevral::gui {
 
@@ -148,6 +149,7 @@ class ScrollingPage final : public QObject {
 
 ControlWindow::ControlWindow(std::string name, QWidget& window) : name_(std::move(name)), content_(&window) {
   dir_.windowName = name_;
+  watchKeyRepeats();
   registry().open[name_] = &dir_;
   lockWatch_ = new LockWatch(*content_, dir_);
 }

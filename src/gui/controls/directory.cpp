@@ -141,7 +141,8 @@ class DefaultKeys final : public QObject {
     for (const auto& b : buttons_) {
       if (!b || !(ret ? b->isDefaultButton() : b->isCancelButton())) continue;
       if (!b->isEnabled() || !b->isVisibleTo(b->window())) continue;
-      b->press();
+      // A key held down presses the button once.
+      if (!isKeyRepeat(*k)) b->press();
       return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #include "gui/controls/keys.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QPointer>
 #include <utility>
 
@@ -72,7 +74,14 @@ struct KeyboardSeen {
   Stroke release, press;
   bool releasedLast = false;
   bool pressRepeats = false;
+  // The modal windows as they stood at the last press of the user's own.
+  unsigned pressModals = 0;
 };
+
+// Counts every coming and going of a modal window other than progress.
+unsigned modalChanges = 0;
+
+constexpr char kLetsHeldKeysThrough[] = "tevralLetsHeldKeysThrough";
 
 KeyboardSeen& seen() {
   static KeyboardSeen k;
@@ -81,15 +90,50 @@ KeyboardSeen& seen() {
 
 bool isPress(const QEvent& e) { return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride; }
 
+// The keys by which a focused button is pressed.
+bool pressesButton(int key) {
+  return key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 class KeyRepeatWatch final : public QObject {
  public:
   using QObject::QObject;
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if ((isPress(*e) || e->type() == QEvent::KeyRelease) && e->spontaneous())
-      noteKeyEvent(*static_cast<QKeyEvent*>(e));
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+        if (watched->isWidgetType()) noteWindowShown(*static_cast<QWidget*>(watched));
+        return false;
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: break;
+      default: return false;
+    }
+    if (!e->spontaneous()) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    noteKeyEvent(*k);
+    if (heldFromBeforeModalChange(*k)) {
+      // Taken, so that no shortcut of the window runs either.
+      k->accept();
+      return true;
+    }
+    // The toolkit's buttons click on every Return of a key held down, and
+    // under X11 on every Space whose repeats it does not see for repeats.
+    if (e->type() == QEvent::KeyPress && pressesButton(k->key()) && isKeyRepeat(*k)) {
+      const auto* button = qobject_cast<QAbstractButton*>(watched);
+      if (button && !button->autoRepeat()) {
+        k->accept();
+        return true;
+      }
+    }
     return false;
+  }
+
+ private:
+  static void noteWindowShown(const QWidget& w) {
+    if (w.isWindow() && w.isModal() && !w.property(kLetsHeldKeysThrough).toBool()) ++modalChanges;
   }
 };
 
@@ -107,9 +151,27 @@ void noteKeyEvent(const QKeyEvent& e) {
   // Events made up without a time (sent by the program or a test) are
   // never taken for the server's repeats.
   k.pressRepeats = e.isAutoRepeat() || (k.releasedLast && e.timestamp() != 0 && k.release.same(e));
+  if (!k.pressRepeats) k.pressModals = modalChanges;
   k.press = Stroke::of(e);
   k.releasedLast = false;
 }
+
+bool heldFromBeforeModalChange(const QKeyEvent& e) {
+  if (isModifierKey(e.key())) return false;
+  const KeyboardSeen& k = seen();
+  if (k.pressModals == modalChanges || k.press.key != e.key() || k.press.scanCode != e.nativeScanCode())
+    return false;
+  // The release that ends the hold, or a repeat: the one key still down
+  // from its press.
+  return e.type() == QEvent::KeyRelease || isKeyRepeat(e);
+}
+
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+void letHeldKeysThrough(QWidget& window) { window.setProperty(kLetsHeldKeysThrough, true); }
 
 bool isKeyRepeat(const QKeyEvent& e) {
   if (e.isAutoRepeat()) return true;

@@ -18,6 +18,9 @@ struct KeyPress {
   bool autoRepeat = false;
 };
 
+// Shift, Control, Alt, Meta, AltGr or Caps Lock: a key that only changes others.
+bool isModifierKey(int key);
+
 // Modifiers alone: Command ≡ Ctrl, Control ≡ Ctrl, Option ≡ Alt.
 KeyPress modifiersOf(Qt::KeyboardModifiers mods);
 
@@ -39,7 +42,23 @@ bool isKeyRepeat(const QKeyEvent& e);
 // key event for it once watchKeyRepeats() has run; a filter that takes key
 // events away from the windows before they arrive there hands them here.
 void noteKeyEvent(const QKeyEvent& e);
+
+// From then on, too, a key held down reaches nothing its first press did
+// not. Once a question, a message or any other modal window has come or gone
+// since that press, the key's repeats and its release do nothing: a window
+// raised by a key is answered by a key pressed while it stands, never by
+// the keyboard's repeats of the key that raised it, nor is the window behind
+// it by the repeats of the key that answered it. And a button answers Space
+// or Return once per press, however long the key is held.
 void watchKeyRepeats();
+
+// A modal window that only shows progress (the wait window) leaves a key
+// held down as it was: its repeats go on once the window has gone.
+void letHeldKeysThrough(QWidget& window);
+
+// Whether the key event is one of a key held down since before the modal
+// windows changed (see watchKeyRepeats), which nothing may answer.
+bool heldFromBeforeModalChange(const QKeyEvent& e);
 
 // The text command an edit key names: "undo", "redo", "cut", "copy",
 // "paste" or "selectAll"; "" for any other key. The Edit menu's own keys

@@ -120,7 +120,7 @@ class StaleInput final : public QObject {
         noteKeyEvent(*k);
         std::function<void()> keep = heldKeyPolicy ? heldKeyPolicy(*k) : nullptr;
         if (keep) waiting.push_back({QCoreApplication::instance(), std::move(keep), false, true});
-        else if (!isModifier(k->key())) ++refused;
+        else if (!isModifierKey(k->key()) && k->key() != Qt::Key_unknown) ++refused;
         return true;
       }
       case QEvent::MouseButtonPress:
@@ -144,12 +144,6 @@ class StaleInput final : public QObject {
       default:
         return false;  // closes go on: a close is a request and is kept as one
     }
-  }
-
- private:
-  static bool isModifier(int key) {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_unknown;
   }
 };
 

@@ -183,7 +183,8 @@ bool Window1::filterFieldKey(const KeyPress& key, std::u16string_view extras, co
   if (c >= u'0' && c <= u'9') return false;
   if (extras.find(c) != std::u16string_view::npos) return false;
   if (commit && (c == 13 || c == 3 || c == 10)) {
-    commit();
+    // Held down, the key commits once: a commit may change the samples.
+    if (!key.autoRepeat) commit();
     return true;
   }
   keycommands(key);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "eventually.h"
@@ -377,6 +380,133 @@ TEST(HeldInput, AKeyHeldAcrossASaveThenOpenNeverWritesTheFileOpenedNext) {
       EXPECT_EQ(fileBytes(t.other), t.otherBytes) << "the held key saved a file the user had not seen";
       EXPECT_EQ(t.samples(), audioOf(t.otherBytes)) << "the held key changed a file the user had not seen";
       EXPECT_EQ(savedLoopEnd(t.edited), 2999);
+    }
+  }
+}
+
+// Plays the user's part while a real message box stands, step by step from
+// the toolkit's own loop: the keyboard's repeats of the key that raised the
+// box, its release, then a press of the user's own.
+class AtTheQuestion : public QObject {
+ public:
+  AtTheQuestion(windowSystem::HeldKey held, bool marked, std::function<bool()> untouched)
+      : held_(std::move(held)), marked_(marked), untouched_(std::move(untouched)) {
+    qApp->installEventFilter(this);
+    connect(&tick_, &QTimer::timeout, this, [this] { step(); });
+  }
+  bool repeatsDelivered = false;
+  bool standingAfterRepeats = false;
+  bool untouchedAfterRepeats = false;
+  bool answered = false;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && !box_ && qobject_cast<QMessageBox*>(o)) {
+      box_ = static_cast<QMessageBox*>(o);
+      tick_.start(5);
+    }
+    return false;
+  }
+
+ private:
+  void step() {
+    if (!box_ || !box_->isVisible()) return stop();
+    if (QGuiApplication::focusWindow() != box_->windowHandle()) return;  // the box has not got the keyboard yet
+    if (!repeatsDelivered) {
+      for (int i = 0; i < 4; ++i) {
+        if (marked_) held_.repeat(1);
+        else held_.repeatUnmarked(1);
+        QWindowSystemInterface::flushWindowSystemEvents();
+      }
+      repeatsDelivered = true;
+      standingAfterRepeats = box_ && box_->isVisible();
+      untouchedAfterRepeats = untouched_();
+      if (!standingAfterRepeats) return stop();
+      held_.release();
+      QWindowSystemInterface::flushWindowSystemEvents();
+      return;
+    }
+    // Let go, the key answers the box as any key pressed while it stands.
+    answered = true;
+    stop();
+    windowSystem::queueStroke(held_.key, held_.mods, held_.text);
+  }
+  void stop() { tick_.stop(); }
+
+  windowSystem::HeldKey held_;
+  bool marked_;
+  std::function<bool()> untouched_;
+  QPointer<QMessageBox> box_;
+  QTimer tick_;
+};
+
+// Return held in the file list on another file while the open one has
+// unsaved changes: its first press asks "Save File?", and its repeats leave
+// the question standing, whether the toolkit marks them or takes them for
+// new presses. The file stays as it was until the user lets go and presses
+// Return again, which answers Yes: the edited file is saved, the other opens.
+TEST(HeldInput, AHeldKeyNeverAnswersTheQuestionItsFirstPressRaised) {
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "repeats marked" : "repeats as split release and press");
+    HeldInputTest t;
+    t.editAndActivate();
+    t.w->questionHandler = nullptr;  // the program's own message box
+    t.showActive(*t.list);
+    t.selectRow("other.wav");
+    const windowSystem::HeldKey ret{Qt::Key_Return, {}, "\r"};
+    AtTheQuestion user(ret, marked, [&t] { return fileBytes(t.edited) == t.editedBytes; });
+    ret.press();
+    ASSERT_EVENTUALLY(t.loaded() == "other.wav" && !busy() && requestsWaiting() == 0, 20000);
+    EXPECT_TRUE(user.repeatsDelivered);
+    EXPECT_TRUE(user.standingAfterRepeats) << "the repeats answered the question";
+    EXPECT_TRUE(user.untouchedAfterRepeats) << "the repeats saved the edited file";
+    EXPECT_TRUE(user.answered);
+    EXPECT_EQ(savedLoopEnd(t.edited), 2999);
+    EXPECT_EQ(fileBytes(t.other), t.otherBytes);
+  }
+}
+
+// Keys that change the samples from a field or a button act once per
+// press, held as long as the user likes: Return in the gain field, Space on
+// the focused gain button of the Tools page.
+TEST(HeldInput, AHeldKeyAppliesTheGainOnce) {
+  enum class Door { FieldReturn, ButtonSpace };
+  const std::pair<Door, const char*> doors[] = {{Door::FieldReturn, "Return in the gain field"},
+                                                {Door::ButtonSpace, "Space on the gain button"}};
+  for (const auto& [door, doorName] : doors) {
+    for (const bool marked : {true, false}) {
+      SCOPED_TRACE(std::string(doorName) + (marked ? ", repeats marked" : ", repeats as split release and press"));
+      HeldInputTest t;
+      ASSERT_TRUE(t.w->einlesen(t.edited));
+      std::vector<double> applied;
+      t.w->services.gainchange = [&applied](double db) { applied.push_back(db); };
+      t.showActive(*t.w);
+      windowSystem::queueStroke(Qt::Key_G, Qt::ShiftModifier, "G");
+      windowSystem::queueType("-2");
+      deliverQueued(*t.w);
+      QWidget* field = t.w->find("gainfieldtxt")->widget();
+      ASSERT_TRUE(field->hasFocus());
+      windowSystem::HeldKey held{Qt::Key_Return, {}, "\r"};
+      if (door == Door::ButtonSpace) {
+        windowSystem::queueStroke(Qt::Key_Return, {}, "\r");
+        deliverQueued(*t.w);
+        ASSERT_EQ(applied.size(), 1u);
+        applied.clear();
+        QWidget* button = t.w->find("gainchangebutton")->widget();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EVENTUALLY(button->hasFocus(), 5000);
+        held = {Qt::Key_Space, {}, " "};
+      }
+      held.press();
+      deliverQueued(*t.w);
+      for (int i = 0; i < 4; ++i) {
+        if (marked) held.repeat(1);
+        else held.repeatUnmarked(1);
+        deliverQueued(*t.w);
+      }
+      held.release();
+      deliverQueued(*t.w);
+      EXPECT_EQ(applied, (std::vector<double>{-2.0}));
     }
   }
 }
