@@ -140,22 +140,55 @@ inline void queueClose(QWidget& window) {
   if (QWindow* w = window.window()->windowHandle()) QWindowSystemInterface::handleCloseEvent<Queued>(w);
 }
 
+// A file dragged over a window from a drag source on the desktop. Each
+// position is answered at once, and the answer is what the desktop shows;
+// while the pointer stays still the source sends no position. On release
+// the toolkit offers the drop with the action of the last answer, none if
+// that answer was no, as on X11.
+class FileDrag {
+ public:
+  FileDrag(QWidget& window, const std::string& path) : window_(*window.window()) {
+    mime_.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  }
+  // The pointer at `by` from the middle of the window. True when the window
+  // would take the drop there.
+  bool moveBy(QPoint by = {}) {
+    QWindow* w = window_.windowHandle();
+    if (!w) return false;
+    at_ = window_.rect().center() + by;
+    const QPlatformDragQtResponse answer =
+        QWindowSystemInterface::handleDrag(w, &mime_, at_, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+    lastAction_ = answer.isAccepted() ? answer.acceptedAction() : Qt::IgnoreAction;
+    return answer.isAccepted();
+  }
+  // Let go where the pointer was last. True when the window took the file.
+  bool drop() {
+    QWindow* w = window_.windowHandle();
+    return w && QWindowSystemInterface::handleDrop(w, &mime_, at_, lastAction_, Qt::LeftButton, Qt::NoModifier)
+                    .isAccepted();
+  }
+  // The pointer leaves the window, or is let go where the window said no.
+  void leave() {
+    if (QWindow* w = window_.windowHandle())
+      QWindowSystemInterface::handleDrag(w, nullptr, at_, Qt::CopyAction, Qt::NoButton, Qt::NoModifier);
+  }
+
+ private:
+  QWidget& window_;
+  QMimeData mime_;
+  QPoint at_;
+  Qt::DropActions lastAction_ = Qt::IgnoreAction;
+};
+
 // A file dragged onto the middle of a window and let go there. True when
 // the window took it; a refused drag ends as the drag leaving the window.
 inline bool drop(QWidget& window, const std::string& path) {
-  QWindow* w = window.window()->windowHandle();
-  if (!w) return false;
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  const QPoint at = window.window()->rect().center();
-  const QPlatformDragQtResponse drag =
-      QWindowSystemInterface::handleDrag(w, &mime, at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
-  if (!drag.isAccepted()) {
-    QWindowSystemInterface::handleDrag(w, nullptr, at, Qt::CopyAction, Qt::NoButton, Qt::NoModifier);
+  FileDrag drag(window, path);
+  if (!drag.moveBy()) {
+    drag.leave();
     return false;
   }
-  return QWindowSystemInterface::handleDrop(w, &mime, at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier)
-      .isAccepted();
+  return drag.drop();
 }
 
 }  // namespace tevral::test::windowSystem

@@ -582,7 +582,11 @@ bool namesAFolderOrWav(const QMimeData& data) {
 }
 }  // namespace
 
-void dlgFileList::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+void dlgFileList::dragEnterEvent(QDragEnterEvent* e) {
+  // As in the main window: taken as it comes in even while input is held,
+  // or the toolkit would send it no move to take it on after the work.
+  if (namesAFolderOrWav(*e->mimeData())) e->acceptProposedAction();
+}
 
 void dlgFileList::dragMoveEvent(QDragMoveEvent* e) {
   // As in the main window: asked on every move, refused while input is

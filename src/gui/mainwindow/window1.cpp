@@ -846,12 +846,18 @@ bool namesAFile(const QMimeData& data) {
 }
 }  // namespace
 
-void Window1::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+void Window1::dragEnterEvent(QDragEnterEvent* e) {
+  // The toolkit sends the moves and the drop of a drag only to a window that
+  // took it as it came in, so a drag that comes in while input is held is
+  // taken here all the same: the move that follows at once tells the desktop
+  // no, and the first move after the work tells it yes.
+  if (namesAFile(*e->mimeData())) e->acceptProposedAction();
+}
 
 void Window1::dragMoveEvent(QDragMoveEvent* e) {
-  // Asked on every move too: a drag taken as it came in is refused as soon
-  // as input is held, so the desktop shows the drop refused before it is let
-  // go; once the work has ended it is taken again.
+  // Asked on every move: a drag is refused as soon as input is held, so the
+  // desktop shows the drop refused before it is let go; once the work has
+  // ended it is taken again.
   if (dropRefused()) e->ignore();
   else if (namesAFile(*e->mimeData())) e->acceptProposedAction();
 }

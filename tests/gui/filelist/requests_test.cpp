@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -315,39 +314,80 @@ TEST(Requests, WhatWasRefusedIsSaidOnceTheWorkHasEnded) {
   }
 }
 
-// A file dragged over a window before work started is refused as soon as
-// the work holds the user's input, so the desktop shows the drop refused
-// before it is let go, and taken again once the work has ended; in the main
-// window and in the file list alike.
+// A file dragged over a window is refused as soon as work holds the user's
+// input, so the desktop shows the drop refused before it is let go, and
+// taken once the work has ended, whether the drag came in before the work
+// or during it: the toolkit sends the moves of a drag only to a window that
+// took it as it came in. Let go after the work it opens, also when the
+// pointer stayed still since the work and the desktop's last answer was no;
+// let go during the work it is refused and nothing of it opens later. In
+// the main window and in the file list alike.
 TEST(Requests, ADragHeldOverAWindowIsRefusedWhileWorkHoldsInputAndTakenAfter) {
-  for (const bool overList : {false, true}) {
-    SCOPED_TRACE(overList ? "file list" : "main window");
+  enum class Work { Load, Normalize };
+  enum class Entry { BeforeTheWork, DuringIt };
+  enum class Release { AfterAMove, HeldStillAfter, DuringTheWork };
+  const struct {
+    const char* what;
+    bool overList;
+    Work work;
+    Entry entry;
+    Release release;
+  } cases[] = {
+      {"main window, in before Normalize", false, Work::Normalize, Entry::BeforeTheWork, Release::AfterAMove},
+      {"main window, in during Normalize", false, Work::Normalize, Entry::DuringIt, Release::AfterAMove},
+      {"main window, in during a load", false, Work::Load, Entry::DuringIt, Release::AfterAMove},
+      {"main window, in during a load, still after", false, Work::Load, Entry::DuringIt, Release::HeldStillAfter},
+      {"main window, in before Normalize, still after", false, Work::Normalize, Entry::BeforeTheWork,
+       Release::HeldStillAfter},
+      {"main window, in and let go during Normalize", false, Work::Normalize, Entry::DuringIt,
+       Release::DuringTheWork},
+      {"file list, in before a load", true, Work::Load, Entry::BeforeTheWork, Release::AfterAMove},
+      {"file list, in during Normalize", true, Work::Normalize, Entry::DuringIt, Release::AfterAMove},
+      {"file list, in during a load", true, Work::Load, Entry::DuringIt, Release::AfterAMove},
+      {"file list, in during Normalize, still after", true, Work::Normalize, Entry::DuringIt,
+       Release::HeldStillAfter},
+      {"file list, in before a load, let go during it", true, Work::Load, Entry::BeforeTheWork,
+       Release::DuringTheWork},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     RequestTest t;
-    ASSERT_TRUE(t.w->einlesen(t.other));
+    if (c.work == Work::Normalize) {
+      ASSERT_TRUE(t.w->einlesen(t.other));
+    }
     t.w->updateMenuItems();
     t.showActive(*t.w);
-    if (overList) t.list->show();
-    QWidget& target = overList ? static_cast<QWidget&>(*t.list) : *t.w;
+    if (c.overList) t.list->show();
+    QWidget& target = c.overList ? static_cast<QWidget&>(*t.list) : *t.w;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
-    QWindow* window = target.windowHandle();
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(t.third))});
-    auto move = [&](QPoint by) {
-      return QWindowSystemInterface::handleDrag(window, &mime, target.rect().center() + by, Qt::CopyAction,
-                                                Qt::LeftButton, Qt::NoModifier)
-          .isAccepted();
-    };
-    EXPECT_TRUE(move({}));
-    bool movedDuring = true;
-    OnceTheWaitShows during([&] { movedDuring = move({3, 0}); });
-    Keyboard::stroke(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    windowSystem::FileDrag drag(target, t.third);
+    if (c.entry == Entry::BeforeTheWork) {
+      EXPECT_TRUE(drag.moveBy());
+    }
+    bool takenDuring = true, droppedDuring = false;
+    OnceTheWaitShows during([&] {
+      // A drag coming in now comes with a move of its own; one more follows.
+      takenDuring = drag.moveBy({3, 0});
+      takenDuring = drag.moveBy({4, 0}) || takenDuring;
+      if (c.release == Release::DuringTheWork) droppedDuring = drag.drop();
+    });
+    if (c.work == Work::Load) {
+      ASSERT_TRUE(t.w->einlesen(t.other));
+    } else {
+      t.w->setFocus();
+      Keyboard::stroke(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    }
     ASSERT_EVENTUALLY(!busy() && requestsWaiting() == 0, 20000);
     ASSERT_TRUE(during.done);
-    EXPECT_FALSE(movedDuring) << "the drag was still taken while input was held";
-    EXPECT_TRUE(move({6, 0})) << "the drag was not taken again after the work";
-    QWindowSystemInterface::handleDrag(window, nullptr, target.rect().center(), Qt::CopyAction, Qt::NoButton,
-                                       Qt::NoModifier);
+    EXPECT_FALSE(takenDuring) << "the drag was taken while input was held";
+    EXPECT_FALSE(droppedDuring) << "the drop was taken while input was held";
     EXPECT_EQ(t.loaded(), "other.wav");
+    if (c.release == Release::DuringTheWork) continue;
+    if (c.release == Release::AfterAMove) {
+      EXPECT_TRUE(drag.moveBy({6, 0})) << "the drag was not taken after the work";
+    }
+    EXPECT_TRUE(drag.drop()) << "the drop after the work was refused";
+    ASSERT_EVENTUALLY(t.loaded() == "third.wav" && !busy() && requestsWaiting() == 0, 20000);
   }
 }
 
