@@ -148,7 +148,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // Says what the program refused or did not run in the status line now
   // and, while work runs, again once it has ended, for the status line's
   // usual time: the work's own texts cover it meanwhile. Several such
-  // texts of one piece of work follow each other, each for that time.
+  // texts of one piece of work follow each other, each for that time,
+  // until other work begins or anything else is written there: none is
+  // said after later work.
   void sayAfterWork(const std::string& text);
   // The status line for keys and clicks not run on a document that replaced
   // the one they were made for.
