@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -10,8 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -325,9 +328,58 @@ void Canvas::keyPressEvent(QKeyEvent* e) {
 
 // ---- Text -------------------------------------------------------------------
 
+namespace {
+const QString kPlainText = QStringLiteral("text/plain");
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kLinks = QStringLiteral("text/uri-list");
+
+// The format a paste asks for: plain text under the toolkit's own name for
+// it (under X11 every string target of the owner goes by that name), else
+// the same text named with its charset, else a list of links, which pastes
+// as their addresses. "" where the source offers none of them.
+QString textFormatOf(const QMimeData* source) {
+  if (!source) return {};
+  const QStringList formats = source->formats();
+  for (const QString& f : {kPlainText, kUtf8Text, kLinks})
+    if (formats.contains(f)) return f;
+  return {};
+}
+
+// QMimeData's public readers ask the source again in the next format
+// whenever an answer is empty, and its hasText() looks at the formats once
+// for text and once more for links; retrieveData asks for one format only.
+struct OneFormat : QMimeData {
+  using QMimeData::retrieveData;
+};
+
+// The text of the source's answer, converted as QMimeData converts its own.
+QString textOfAnswer(const QString& format, const QVariant& answer) {
+  QMimeData held;
+  switch (answer.metaType().id()) {
+    case QMetaType::QByteArray: held.setData(format, answer.toByteArray()); break;
+    case QMetaType::QString: held.setText(answer.toString()); break;
+    case QMetaType::QUrl: held.setUrls({answer.toUrl()}); break;
+    case QMetaType::QVariantList: {
+      QList<QUrl> links;
+      for (const QVariant& v : answer.toList())
+        if (v.metaType().id() == QMetaType::QUrl) links << v.toUrl();
+      held.setUrls(links);
+      break;
+    }
+    default: break;
+  }
+  return held.text();
+}
+}  // namespace
+
 QString pastableText(const QMimeData* source) {
-  if (!source || !source->hasText()) return {};
-  return source->text();
+  // Under X11 each question to the clipboard's owner waits out the
+  // toolkit's time-out where the owner never answers: one look at the
+  // formats (which that owner leaves empty) and one request for the text.
+  const QString format = textFormatOf(source);
+  if (format.isEmpty()) return {};
+  const QMetaType type(format == kLinks ? QMetaType::QVariantList : QMetaType::QString);
+  return textOfAnswer(format, (source->*&OneFormat::retrieveData)(format, type));
 }
 
 namespace {
@@ -505,20 +557,38 @@ void TextField::undoEdit() {
 }
 
 void TextField::contextMenuEvent(QContextMenuEvent* e) {
-  QMenu* menu = createStandardContextMenu();
-  if (!menu) return;
-  // The toolkit's items are known by the slots they trigger, connected by
-  // name or by member function depending on its version.
-  auto served = [this](QAction* a, void (QLineEdit::*slot)(), const char* name) {
-    return disconnect(a, &QAction::triggered, this, slot) | disconnect(a, SIGNAL(triggered()), this, name);
-  };
-  for (QAction* a : menu->actions()) {
-    const char* command = served(a, &QLineEdit::undo, SLOT(undo()))     ? "undo"
-                          : served(a, &QLineEdit::paste, SLOT(paste())) ? "paste"
-                                                                        : nullptr;
-    if (command) connect(a, &QAction::triggered, this, [this, command] { editText(*this, command); });
-  }
+  // The toolkit's own menu reads the clipboard's whole text to decide
+  // whether Paste is on, asking an owner that never answers three times;
+  // this one has its items and looks at the clipboard's formats once.
+  auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool normal = echoMode() == QLineEdit::Normal;
+  auto item = [this, menu](const char* name, QKeySequence::StandardKey key, const char* icon, bool on,
+                           std::string_view command) {
+    QString text = QLineEdit::tr(name);
+    if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+      text += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    QAction* a = menu->addAction(text);
+    if (QIcon::hasThemeIcon(QLatin1String(icon))) a->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    a->setEnabled(on);
+    connect(a, &QAction::triggered, this, [this, command] { editText(*this, command); });
+  };
+  if (!isReadOnly()) {
+    item("&Undo", QKeySequence::Undo, "edit-undo", isUndoAvailable(), "undo");
+    item("&Redo", QKeySequence::Redo, "edit-redo", isRedoAvailable(), "redo");
+    menu->addSeparator();
+    item("Cu&t", QKeySequence::Cut, "edit-cut", hasSelectedText() && normal, "cut");
+  }
+  item("&Copy", QKeySequence::Copy, "edit-copy", hasSelectedText() && normal, "copy");
+  if (!isReadOnly()) {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    item("&Paste", QKeySequence::Paste, "edit-paste", !textFormatOf(clip).isEmpty(), "paste");
+    item("Delete", QKeySequence::UnknownKey, "edit-delete", hasSelectedText(), "del");
+  }
+  menu->addSeparator();
+  const bool allSelected = selectionStart() == 0 && selectionLength() == QLineEdit::text().size();
+  item("Select All", QKeySequence::SelectAll, "edit-select-all", !QLineEdit::text().isEmpty() && !allSelected,
+       "selectAll");
   menu->popup(e->globalPos());
 }
 
@@ -558,6 +628,38 @@ void TextField::setText(std::string_view t) {
   } else {
     setCursorPosition(std::min(cursor, int(text.size())));
   }
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* e) {
+  QClipboard* clip = QGuiApplication::clipboard();
+  if (e->button() != Qt::MiddleButton || !clip->supportsSelection() || isReadOnly()) {
+    QLineEdit::mouseReleaseEvent(e);
+    return;
+  }
+  // The toolkit's own paste of the selection would read it as a whole text,
+  // asking its owner again for each way that text may come.
+  const QString text = pastableText(clip->mimeData(QClipboard::Selection));
+  if (!text.isEmpty()) {
+    deselect();
+    pasteInto(*this, text);
+  }
+  e->accept();
+}
+
+void TextField::dropEvent(QDropEvent* e) {
+  const QString text = pastableText(e->mimeData());
+  if (text.isEmpty()) {
+    e->ignore();
+    return;
+  }
+  // The toolkit places the text where it is dropped; it gets the text read.
+  QMimeData read;
+  read.setText(text);
+  QDropEvent kept(e->position(), e->possibleActions(), &read, e->buttons(), e->modifiers(), e->type());
+  kept.setDropAction(e->dropAction());
+  QLineEdit::dropEvent(&kept);
+  e->setDropAction(kept.dropAction());
+  e->setAccepted(kept.isAccepted());
 }
 
 void TextField::clearForTyping() {
@@ -672,7 +774,9 @@ std::string TextArea::text() const {
   return out;
 }
 
-bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return !pastableText(source).isEmpty(); }
+// Asked on every move of a drag and as the context menu opens: the formats
+// alone tell, and the owner is not asked for the text itself.
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return !textFormatOf(source).isEmpty(); }
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
   // The toolkit's own insert reads the source's formats before its text and

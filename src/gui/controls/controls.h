@@ -39,6 +39,7 @@
 #include "gui/controls/keys.h"
 
 class QContextMenuEvent;
+class QDropEvent;
 class QMenu;
 class QMimeData;
 class QPainter;
@@ -205,11 +206,14 @@ class Canvas final : public QWidget, public Control {
 // selection as it was.
 void editText(QWidget& field, std::string_view command);
 
-// The text a paste from the source puts in: its plain text, or "" where the
-// source is missing or holds nothing textual. Under X11 a clipboard or
-// selection that nobody owns is a source without any format. The Edit
-// menu's paste and every paste into a text area read the source through
-// this; a line field's middle click and drop read its text alone anyway.
+// The text a paste from the source puts in: its plain text (or the
+// addresses of its links), or "" where the source is missing or holds
+// nothing textual. Under X11 a clipboard or selection that nobody owns is a
+// source without any format. The source is asked for its formats once and
+// for the text in one of them once, never more: an owner that never
+// answers holds the program up for one time-out of the toolkit's. Every
+// paste, drop and middle click into a line field or text area reads the
+// source through this.
 QString pastableText(const QMimeData* source);
 
 class TextField final : public QLineEdit, public Control {
@@ -272,8 +276,12 @@ class TextField final : public QLineEdit, public Control {
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
-  // The context menu's Undo and Paste are the Edit menu's.
+  // The context menu's items are the Edit menu's.
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // The X11 selection that a middle click pastes, and a drop, are read as
+  // the clipboard is.
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
  private:
   void userEdited();
   // A write that drops the undo steps, and one that is an undo step of its own.
