@@ -420,7 +420,8 @@ void editText(QWidget& field, std::string_view command) {
     // The clipboard is read once: its owner may answer a single request and
     // be gone (a copy tool run from a script), and a second read would find
     // nothing. Nothing textual: nothing is pasted, and the selection stays.
-    const QString text = pastableText(QGuiApplication::clipboard()->mimeData());
+    QString text = pastableText(QGuiApplication::clipboard()->mimeData());
+    if (auto* own = dynamic_cast<TextField*>(line)) text = own->typedPart(text);
     if (text.isEmpty()) return;
     if (line) {
       pasteInto(*line, text);
@@ -630,6 +631,21 @@ void TextField::setText(std::string_view t) {
   }
 }
 
+void TextField::setDigitsAnd(std::u16string_view extras) { digitsAnd_ = std::u16string(extras); }
+
+bool TextField::takesTyped(QChar c) const {
+  if (!digitsAnd_) return true;
+  return (c >= u'0' && c <= u'9') || digitsAnd_->find(c.unicode()) != std::u16string::npos;
+}
+
+QString TextField::typedPart(const QString& text) const {
+  if (!digitsAnd_) return text;
+  QString kept;
+  for (const QChar c : text)
+    if (takesTyped(c)) kept += c;
+  return kept;
+}
+
 void TextField::mouseReleaseEvent(QMouseEvent* e) {
   QClipboard* clip = QGuiApplication::clipboard();
   if (e->button() != Qt::MiddleButton || !clip->supportsSelection() || isReadOnly()) {
@@ -638,7 +654,7 @@ void TextField::mouseReleaseEvent(QMouseEvent* e) {
   }
   // The toolkit's own paste of the selection would read it as a whole text,
   // asking its owner again for each way that text may come.
-  const QString text = pastableText(clip->mimeData(QClipboard::Selection));
+  const QString text = typedPart(pastableText(clip->mimeData(QClipboard::Selection)));
   if (!text.isEmpty()) {
     deselect();
     pasteInto(*this, text);
@@ -647,7 +663,7 @@ void TextField::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TextField::dropEvent(QDropEvent* e) {
-  const QString text = pastableText(e->mimeData());
+  const QString text = typedPart(pastableText(e->mimeData()));
   if (text.isEmpty()) {
     e->ignore();
     return;

@@ -255,6 +255,15 @@ class TextField final : public QLineEdit, public Control {
   // own answer would be, and one Undo takes back both.
   using TextRule = std::function<std::optional<std::string>(const std::string&)>;
   void setTextRule(TextRule rule);
+  // A field that takes digits only, and these characters besides ("-,."
+  // for a gain): its KeyDown keeps every other character out of typing,
+  // asking takesTyped(); a paste, a drop and the middle click's selection
+  // put in only the characters of their text that typing would, and where
+  // none is left they change nothing. Without it a field takes any text.
+  void setDigitsAnd(std::u16string_view extras);
+  bool takesTyped(QChar c) const;
+  // What of a text to paste goes in: the characters typing would put in.
+  QString typedPart(const QString& text) const;
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.
   void clearForTyping();
@@ -294,6 +303,7 @@ class TextField final : public QLineEdit, public Control {
   int handlingKey_ = 0;       // depth of the field's own key handling
   int inTextChange_ = 0;      // depth of the field's answering the user's edit
   TextRule rule_;
+  std::optional<std::u16string> digitsAnd_;
   bool quiet_ = false;        // edits made by the field itself raise no TextChange
   // The last undo step is an answer to the user's edit, and the text it replaced.
   std::optional<QString> answered_;

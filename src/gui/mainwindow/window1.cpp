@@ -142,6 +142,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
     if (auto* f = dynamic_cast<TextField*>(c)) f->setKeepsUnusedKeys(true);
     else if (auto* a = dynamic_cast<TextArea*>(c)) a->setKeepsUnusedKeys(true);
   }
+  afterControlsAB();
   afterControlsCD();
   installHooks();
   installCommands();
