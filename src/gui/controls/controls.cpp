@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -747,6 +748,51 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (hasFocus()) fire("TextChange");
   });
+  // Before the layout of the changed text.
+  connect(document(), &QTextDocument::contentsChange, this,
+          [this](int from, int, int added) { wrapAroundLongWords(from, added); });
+}
+
+namespace {
+// A word of this many characters is longer than a line of any text area.
+constexpr int kLongWord = 1000;
+
+bool holdsLongWord(QTextBlock block, const QTextBlock& last) {
+  for (; block.isValid(); block = block.next()) {
+    // Its length alone tells of most blocks: a line of a list.
+    if (block.length() > kLongWord) {
+      int run = 0;
+      for (const QChar c : block.text()) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongWord) return true;
+      }
+    }
+    if (block == last) break;
+  }
+  return false;
+}
+}  // namespace
+
+// A line that breaks at word boundaries is laid out by measuring the rest
+// of its word first; only a word found too long for the line is then broken
+// anywhere. A word of a megabyte is measured again for each of its lines,
+// which takes time in the square of its length. While the text holds a word
+// longer than any line, the area breaks lines anywhere: that word comes out
+// on the same lines, found in one pass, and the shorter words may break
+// too.
+void TextArea::wrapAroundLongWords(int from, int added) {
+  QTextDocument* doc = document();
+  if (wrapsAnywhere_) {
+    // An edit anywhere may have taken the last long word away.
+    if (holdsLongWord(doc->begin(), doc->lastBlock())) return;
+    wrapsAnywhere_ = false;
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return;
+  }
+  if (wordWrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) return;
+  if (!holdsLongWord(doc->findBlock(from), doc->findBlock(from + std::max(added - 1, 0)))) return;
+  wrapsAnywhere_ = true;
+  setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 // The document keeps every line break as the start of a new block, and a
@@ -795,13 +841,19 @@ std::string TextArea::text() const {
 bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return !textFormatOf(source).isEmpty(); }
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
-  // The toolkit's own insert reads the source's formats before its text and
-  // does not survive a source without any; it gets plain text only.
+  // The text read goes in at the cursor as typed text does. The toolkit's
+  // own insert would ask the source again, fail on a source without any
+  // format, and build a document of the text before copying it in, which
+  // doubles the time of a list of many lines.
   const QString text = pastableText(source);
   if (text.isEmpty()) return;
-  QMimeData plain;
-  plain.setText(text);
-  QPlainTextEdit::insertFromMimeData(&plain);
+  // An undo step of its own, never merged with the typing next to it.
+  QTextCursor at = textCursor();
+  at.beginEditBlock();
+  at.insertText(text);
+  at.endEditBlock();
+  setTextCursor(at);
+  ensureCursorVisible();
 }
 
 bool TextArea::event(QEvent* e) { return shortcutOverrideAnswered(*e) || QPlainTextEdit::event(e); }

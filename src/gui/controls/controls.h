@@ -310,6 +310,11 @@ class TextField final : public QLineEdit, public Control {
   std::optional<QString> waiting_;  // the latest write held back while typed_
 };
 
+// A text area takes a text of megabytes, typed, set or pasted, in time in
+// proportion to its size: while the text holds a word longer than any line
+// (1000 characters without a blank), it breaks its lines anywhere, and the
+// toolkit's breaking at word boundaries comes back once no such word is
+// left.
 class TextArea final : public QPlainTextEdit, public Control {
  public:
   explicit TextArea(QWidget* parent = nullptr);
@@ -336,8 +341,10 @@ class TextArea final : public QPlainTextEdit, public Control {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
  private:
+  void wrapAroundLongWords(int from, int added);
   std::string addedBreak_ = "\n";
   bool keepsUnusedKeys_ = false;
+  bool wrapsAnywhere_ = false;  // for a word longer than a line
 };
 
 class Separator final : public QFrame, public Control {
