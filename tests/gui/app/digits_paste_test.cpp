@@ -56,18 +56,6 @@ const struct PastedText {
     {"picture bytes", pictureBytes(), {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
 };
 
-enum class Way { CtrlV, EditMenu, ContextMenu, Drop };
-
-const char* nameOf(Way way) {
-  switch (way) {
-    case Way::CtrlV: return "Ctrl+V";
-    case Way::EditMenu: return "Edit > Paste";
-    case Way::ContextMenu: return "context menu Paste";
-    case Way::Drop: return "drop";
-  }
-  return "";
-}
-
 // The text dropped at the end of the field, as a drag from another program.
 void dropAtEnd(QLineEdit& field, const QByteArray& bytes) {
   std::unique_ptr<QMimeData> dragged(offering(bytes));
@@ -101,7 +89,7 @@ TEST(DigitsPaste, APasteTakesWhatTypingWouldTake) {
       {"txtCropNCharsRight", true, -1, Takes::Digits}, {"txtReplaceThis", true, -1, Takes::Anything},
   };
   for (const auto& field : fields) {
-    for (const Way way : {Way::CtrlV, Way::EditMenu, Way::ContextMenu, Way::Drop}) {
+    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::EditMenu, Way::ContextMenu, Way::Drop}) {
       if (field.batch && way == Way::EditMenu) continue;
       // The root key's range rule answers the number a drop makes there.
       if (way == Way::Drop && std::string_view(field.name) == "edtRootKey") continue;
@@ -133,6 +121,7 @@ TEST(DigitsPaste, APasteTakesWhatTypingWouldTake) {
         QGuiApplication::clipboard()->setMimeData(offering(text.bytes));
         switch (way) {
           case Way::CtrlV: Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16")); break;
+          case Way::ShiftInsert: Keyboard::stroke(Qt::Key_Insert, Qt::ShiftModifier); break;
           case Way::EditMenu: ASSERT_NO_FATAL_FAILURE(chooseEditPaste(p.w)); break;
           case Way::ContextMenu: ASSERT_NO_FATAL_FAILURE(test::chooseFromContextMenu(*f, "&Paste")); break;
           case Way::Drop: ASSERT_NO_FATAL_FAILURE(dropAtEnd(*f, text.bytes)); break;
@@ -164,18 +153,14 @@ TEST(DigitsPaste, ALoopStartPastedWithoutDigitsKeepsTheSavedLoop) {
     for (const Way way : {Way::CtrlV, Way::EditMenu}) {
       SCOPED_TRACE(std::string(c.name) + ", " + nameOf(way));
       ProgramOnAFile p;
-      TextField* field = nullptr;
-      ASSERT_NO_FATAL_FAILURE(field = &p.loopStartShowing2000());
-      TextField& start = *field;
-      QTest::mouseClick(&start, Qt::LeftButton, {}, QPoint(start.width() - 3, start.height() / 2));
-      ASSERT_TRUE(start.hasFocus());
-      Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-      QGuiApplication::clipboard()->setMimeData(offering(c.bytes));
-      if (way == Way::CtrlV) Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-      else ASSERT_NO_FATAL_FAILURE(chooseEditPaste(p.w));
-      Keyboard::stroke(Qt::Key_Return, {}, "\r");
-      Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
-      const test::FileLoop saved = test::readSmplLoop(p.path);
+      test::FileLoop saved;
+      ASSERT_NO_FATAL_FAILURE(p.pasteIntoLoopStartAndSave(
+          [&](TextField&) {
+            QGuiApplication::clipboard()->setMimeData(offering(c.bytes));
+            if (way == Way::CtrlV) Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+            else ASSERT_NO_FATAL_FAILURE(chooseEditPaste(p.w));
+          },
+          saved));
       ASSERT_TRUE(saved.found);
       EXPECT_EQ(saved.start, c.savedStart);
       EXPECT_EQ(saved.end, 79999u);

@@ -48,18 +48,6 @@ class AnswersOnce final : public QMimeData {
 
 void offerOnce(const QString& text) { QGuiApplication::clipboard()->setMimeData(new AnswersOnce(text)); }
 
-enum class Way { CtrlV, ShiftInsert, EditMenu, ContextMenu };
-
-const char* nameOf(Way way) {
-  switch (way) {
-    case Way::CtrlV: return "Ctrl+V";
-    case Way::ShiftInsert: return "Shift+Insert";
-    case Way::EditMenu: return "Edit > Paste";
-    case Way::ContextMenu: return "context menu Paste";
-  }
-  return "";
-}
-
 // The focused field gets the text from a clipboard that answers once. The
 // context menu reads the clipboard as it opens, to offer Paste; the owner
 // that answers once takes the clipboard while the menu is open.
@@ -82,6 +70,7 @@ void pasteOnce(Way way, QWidget& field, const QString& text) {
       QGuiApplication::clipboard()->setText(QStringLiteral("offered when the menu opened"));
       ASSERT_NO_FATAL_FAILURE(test::chooseFromContextMenu(field, "&Paste", [&] { offerOnce(text); }));
       break;
+    case Way::Drop: FAIL() << "a drop reads no clipboard";
   }
 }
 
@@ -139,16 +128,9 @@ TEST(OneReadPaste, ALoopStartPastedFromAClipboardThatAnswersOnceIsSaved) {
   for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::EditMenu, Way::ContextMenu}) {
     SCOPED_TRACE(nameOf(way));
     ProgramOnAFile p;
-    TextField* field = nullptr;
-    ASSERT_NO_FATAL_FAILURE(field = &p.loopStartShowing2000());
-    TextField& start = *field;
-    QTest::mouseClick(&start, Qt::LeftButton, {}, QPoint(start.width() - 3, start.height() / 2));
-    ASSERT_TRUE(start.hasFocus());
-    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    ASSERT_NO_FATAL_FAILURE(pasteOnce(way, start, QStringLiteral("50500")));
-    Keyboard::stroke(Qt::Key_Return, {}, "\r");
-    Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
-    const test::FileLoop saved = test::readSmplLoop(p.path);
+    test::FileLoop saved;
+    ASSERT_NO_FATAL_FAILURE(p.pasteIntoLoopStartAndSave(
+        [&](TextField& start) { pasteOnce(way, start, QStringLiteral("50500")); }, saved));
     ASSERT_TRUE(saved.found);
     EXPECT_EQ(saved.start, 50500u);
     EXPECT_EQ(saved.end, 79999u);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "../mainwindow/window_fixture.h"
@@ -22,6 +23,7 @@
 #include "gui/batch/samplecd_window.h"
 #include "gui/controls/controls.h"
 #include "gui/views/loop_fields.h"
+#include "keyboard.h"
 
 namespace tevral::gui {
 
@@ -43,6 +45,20 @@ inline void chooseEditPaste(Window1& w) {
   QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(paste).center());
   ASSERT_EVENTUALLY(!edit->isVisible(), 5000);
   ASSERT_NO_FATAL_FAILURE(activate(w));
+}
+
+// The ways a user pastes into a field.
+enum class Way { CtrlV, ShiftInsert, EditMenu, ContextMenu, Drop };
+
+inline const char* nameOf(Way way) {
+  switch (way) {
+    case Way::CtrlV: return "Ctrl+V";
+    case Way::ShiftInsert: return "Shift+Insert";
+    case Way::EditMenu: return "Edit > Paste";
+    case Way::ContextMenu: return "context menu Paste";
+    case Way::Drop: return "drop";
+  }
+  return "";
 }
 
 inline QWidget& clickTarget(QWidget& field) {
@@ -111,6 +127,18 @@ struct ProgramOnAFile {
     views::drawlooppointszoom(W1().smplloop);
     activate(w);
     return w.control<TextField>("edtSmplStart");
+  }
+  // The reported steps on that field: a click into it, Ctrl+A, the paste,
+  // Return and Ctrl+S; then the loop of the file saved.
+  void pasteIntoLoopStartAndSave(const std::function<void(TextField&)>& paste, test::FileLoop& saved) {
+    TextField& start = loopStartShowing2000();
+    QTest::mouseClick(&start, Qt::LeftButton, {}, QPoint(start.width() - 3, start.height() / 2));
+    ASSERT_TRUE(start.hasFocus());
+    test::Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    ASSERT_NO_FATAL_FAILURE(paste(start));
+    test::Keyboard::stroke(Qt::Key_Return, {}, "\r");
+    test::Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    saved = test::readSmplLoop(path);
   }
 };
 

@@ -96,6 +96,19 @@ QString selected(QWidget& field) {
   return static_cast<QPlainTextEdit&>(field).textCursor().selectedText();
 }
 
+// Both fields hold "60 61", written while no field has the focus so that
+// the write is no answer to the user's last paste and goes in as it is;
+// the field is clicked and its whole text selected with Ctrl+A.
+void selectAllOf(Window& w, QWidget& field) {
+  if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+  w.line->setText("60 61");
+  w.area->setText("60 61");
+  QTest::mouseClick(&target(field), Qt::LeftButton, {}, QPoint(8, 8));
+  ASSERT_TRUE(field.hasFocus());
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  ASSERT_EQ(selected(field), "60 61");
+}
+
 // Every way of pasting pastes nothing where there is nothing textual to
 // paste: the text and its selection stay, and the program lives on. With
 // text there, each pastes it. The X11 selection that a middle click pastes
@@ -122,15 +135,7 @@ TEST(Paste, NothingTextualPastesNothingByAnyWay) {
       if (way.way == Way::Selection && field == w.line) continue;
       for (const auto& clip : clips) {
         SCOPED_TRACE(std::string(field == w.line ? "line " : "area ") + way.name + ", " + clip.name);
-        // Written while no field has the focus, so the write is no answer
-        // to the user's last paste and goes in as it is.
-        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-        w.line->setText("60 61");
-        w.area->setText("60 61");
-        QTest::mouseClick(&target(*field), Qt::LeftButton, {}, QPoint(8, 8));
-        ASSERT_TRUE(field->hasFocus());
-        Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-        ASSERT_EQ(selected(*field), "60 61");
+        ASSERT_NO_FATAL_FAILURE(selectAllOf(w, *field));
         switch (way.way) {
           case Way::Key:
             fillClipboard(clip.clip);
@@ -218,12 +223,7 @@ TEST(Paste, EveryWayAsksTheOwnerOnce) {
     for (const auto& [way, wayName] : ways) {
       for (const auto& [owner, ownerName] : owners) {
         SCOPED_TRACE(std::string(field == w.line ? "line, " : "area, ") + wayName + ", " + ownerName);
-        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-        w.line->setText("60 61");
-        w.area->setText("60 61");
-        QTest::mouseClick(&target(*field), Qt::LeftButton, {}, QPoint(8, 8));
-        ASSERT_TRUE(field->hasFocus());
-        Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        ASSERT_NO_FATAL_FAILURE(selectAllOf(w, *field));
         auto* source = new CountsAsks(owner);
         QGuiApplication::clipboard()->setMimeData(source);
         source->asks();
