@@ -561,12 +561,13 @@ void TextField::undoEdit() {
 void TextField::contextMenuEvent(QContextMenuEvent* e) {
   // The toolkit's own menu reads the clipboard's whole text to decide
   // whether Paste is on, asking an owner that never answers three times;
-  // this one has its items and looks at the clipboard's formats once.
+  // this one has the same commands and looks at the clipboard's formats
+  // once.
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const bool normal = echoMode() == QLineEdit::Normal;
-  auto item = [this, menu](const char* name, QKeySequence::StandardKey key, const char* icon, bool on,
-                           std::string_view command) {
+  auto add = [this, menu](const char* name, QKeySequence::StandardKey key, const char* icon, bool on,
+                          std::string_view command) {
     QString text = QLineEdit::tr(name);
     if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
       text += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
@@ -576,21 +577,21 @@ void TextField::contextMenuEvent(QContextMenuEvent* e) {
     connect(a, &QAction::triggered, this, [this, command] { editText(*this, command); });
   };
   if (!isReadOnly()) {
-    item("&Undo", QKeySequence::Undo, "edit-undo", isUndoAvailable(), "undo");
-    item("&Redo", QKeySequence::Redo, "edit-redo", isRedoAvailable(), "redo");
+    add("&Undo", QKeySequence::Undo, "edit-undo", isUndoAvailable(), "undo");
+    add("&Redo", QKeySequence::Redo, "edit-redo", isRedoAvailable(), "redo");
     menu->addSeparator();
-    item("Cu&t", QKeySequence::Cut, "edit-cut", hasSelectedText() && normal, "cut");
+    add("Cu&t", QKeySequence::Cut, "edit-cut", hasSelectedText() && normal, "cut");
   }
-  item("&Copy", QKeySequence::Copy, "edit-copy", hasSelectedText() && normal, "copy");
+  add("&Copy", QKeySequence::Copy, "edit-copy", hasSelectedText() && normal, "copy");
   if (!isReadOnly()) {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    item("&Paste", QKeySequence::Paste, "edit-paste", !textFormatOf(clip).isEmpty(), "paste");
-    item("Delete", QKeySequence::UnknownKey, "edit-delete", hasSelectedText(), "del");
+    add("&Paste", QKeySequence::Paste, "edit-paste", !textFormatOf(clip).isEmpty(), "paste");
+    add("Delete", QKeySequence::UnknownKey, "edit-delete", hasSelectedText(), "del");
   }
   menu->addSeparator();
   const bool allSelected = selectionStart() == 0 && selectionLength() == QLineEdit::text().size();
-  item("Select All", QKeySequence::SelectAll, "edit-select-all", !QLineEdit::text().isEmpty() && !allSelected,
-       "selectAll");
+  add("Select All", QKeySequence::SelectAll, "edit-select-all", !QLineEdit::text().isEmpty() && !allSelected,
+      "selectAll");
   menu->popup(e->globalPos());
 }
 

@@ -285,7 +285,7 @@ class TextField final : public QLineEdit, public Control {
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
-  // The context menu's items are the Edit menu's.
+  // The context menu's commands are the Edit menu's.
   void contextMenuEvent(QContextMenuEvent* e) override;
   // The X11 selection that a middle click pastes, and a drop, are read as
   // the clipboard is.
