@@ -52,6 +52,10 @@ int64_t characters(const QString& s) { return batch::CharCount(s.toStdString());
 // The one-character text of a key as the count fields' filter sees it.
 int keyCode(const KeyPress& k) { return k.key.size() == 1 ? k.key.at(0).unicode() : -1; }
 
+// The count fields: digits only, typed or pasted.
+constexpr const char* kCountFields[] = {"edfldAutoStart", "edfldAutoIncrement", "txtCropNCharsLeft",
+                                        "txtCropNCharsRight"};
+
 }  // namespace
 
 // ---- construction ----------------------------------------------------------------
@@ -101,6 +105,7 @@ void dlgNewVennor::CreateControls() {
   // filters take.
   for (Control* c : directory().all())
     if (auto* f = dynamic_cast<TextField*>(c)) f->setTabMovesFocus(true);
+  for (const char* f : kCountFields) field(f).setDigitsAnd(u"");
   // The field reports selection changes itself: a new mark rebuilds the keys.
   auto& mark = field("txtMarkSectionFileName");
   auto selChange = [this, &mark] {
@@ -154,7 +159,7 @@ void dlgNewVennor::installHandlers() {
   for (const char* b : {"btn_ImportHeader", "btn_ReadFromFileName", "btn_ReadEndOfFileName", "btn_Autonumber",
                         "btn_ImportSessionFiles", "btn_SampleCDMode"})
     on(std::string(b) + "_Action", rebuild);
-  for (const char* f : {"edfldAutoStart", "edfldAutoIncrement", "txtCropNCharsLeft", "txtCropNCharsRight"}) {
+  for (const char* f : kCountFields) {
     on(std::string(f) + "_TextChange", rebuild);
     digits(std::string(f) + "_KeyDown");
   }

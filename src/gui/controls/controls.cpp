@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -10,8 +11,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -325,9 +329,58 @@ void Canvas::keyPressEvent(QKeyEvent* e) {
 
 // ---- Text -------------------------------------------------------------------
 
+namespace {
+const QString kPlainText = QStringLiteral("text/plain");
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kLinks = QStringLiteral("text/uri-list");
+
+// The format a paste asks for: plain text under the toolkit's own name for
+// it (under X11 every string target of the owner goes by that name), else
+// the same text named with its charset, else a list of links, which pastes
+// as their addresses. "" where the source offers none of them.
+QString textFormatOf(const QMimeData* source) {
+  if (!source) return {};
+  const QStringList formats = source->formats();
+  for (const QString& f : {kPlainText, kUtf8Text, kLinks})
+    if (formats.contains(f)) return f;
+  return {};
+}
+
+// QMimeData's public readers ask the source again in the next format
+// whenever an answer is empty, and its hasText() looks at the formats once
+// for text and once more for links; retrieveData asks for one format only.
+struct OneFormat : QMimeData {
+  using QMimeData::retrieveData;
+};
+
+// The text of the source's answer, converted as QMimeData converts its own.
+QString textOfAnswer(const QString& format, const QVariant& answer) {
+  QMimeData held;
+  switch (answer.metaType().id()) {
+    case QMetaType::QByteArray: held.setData(format, answer.toByteArray()); break;
+    case QMetaType::QString: held.setText(answer.toString()); break;
+    case QMetaType::QUrl: held.setUrls({answer.toUrl()}); break;
+    case QMetaType::QVariantList: {
+      QList<QUrl> links;
+      for (const QVariant& v : answer.toList())
+        if (v.metaType().id() == QMetaType::QUrl) links << v.toUrl();
+      held.setUrls(links);
+      break;
+    }
+    default: break;
+  }
+  return held.text();
+}
+}  // namespace
+
 QString pastableText(const QMimeData* source) {
-  if (!source || !source->hasText()) return {};
-  return source->text();
+  // Under X11 each question to the clipboard's owner waits out the
+  // toolkit's time-out where the owner never answers: one look at the
+  // formats (which that owner leaves empty) and one request for the text.
+  const QString format = textFormatOf(source);
+  if (format.isEmpty()) return {};
+  const QMetaType type(format == kLinks ? QMetaType::QVariantList : QMetaType::QString);
+  return textOfAnswer(format, (source->*&OneFormat::retrieveData)(format, type));
 }
 
 namespace {
@@ -368,7 +421,8 @@ void editText(QWidget& field, std::string_view command) {
     // The clipboard is read once: its owner may answer a single request and
     // be gone (a copy tool run from a script), and a second read would find
     // nothing. Nothing textual: nothing is pasted, and the selection stays.
-    const QString text = pastableText(QGuiApplication::clipboard()->mimeData());
+    QString text = pastableText(QGuiApplication::clipboard()->mimeData());
+    if (auto* own = dynamic_cast<TextField*>(line)) text = own->typedPart(text);
     if (text.isEmpty()) return;
     if (line) {
       pasteInto(*line, text);
@@ -505,20 +559,39 @@ void TextField::undoEdit() {
 }
 
 void TextField::contextMenuEvent(QContextMenuEvent* e) {
-  QMenu* menu = createStandardContextMenu();
-  if (!menu) return;
-  // The toolkit's items are known by the slots they trigger, connected by
-  // name or by member function depending on its version.
-  auto served = [this](QAction* a, void (QLineEdit::*slot)(), const char* name) {
-    return disconnect(a, &QAction::triggered, this, slot) | disconnect(a, SIGNAL(triggered()), this, name);
-  };
-  for (QAction* a : menu->actions()) {
-    const char* command = served(a, &QLineEdit::undo, SLOT(undo()))     ? "undo"
-                          : served(a, &QLineEdit::paste, SLOT(paste())) ? "paste"
-                                                                        : nullptr;
-    if (command) connect(a, &QAction::triggered, this, [this, command] { editText(*this, command); });
-  }
+  // The toolkit's own menu reads the clipboard's whole text to decide
+  // whether Paste is on, asking an owner that never answers three times;
+  // this one has the same commands and looks at the clipboard's formats
+  // once.
+  auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool normal = echoMode() == QLineEdit::Normal;
+  auto add = [this, menu](const char* name, QKeySequence::StandardKey key, const char* icon, bool on,
+                          std::string_view command) {
+    QString text = QLineEdit::tr(name);
+    if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+      text += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    QAction* a = menu->addAction(text);
+    if (QIcon::hasThemeIcon(QLatin1String(icon))) a->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    a->setEnabled(on);
+    connect(a, &QAction::triggered, this, [this, command] { editText(*this, command); });
+  };
+  if (!isReadOnly()) {
+    add("&Undo", QKeySequence::Undo, "edit-undo", isUndoAvailable(), "undo");
+    add("&Redo", QKeySequence::Redo, "edit-redo", isRedoAvailable(), "redo");
+    menu->addSeparator();
+    add("Cu&t", QKeySequence::Cut, "edit-cut", hasSelectedText() && normal, "cut");
+  }
+  add("&Copy", QKeySequence::Copy, "edit-copy", hasSelectedText() && normal, "copy");
+  if (!isReadOnly()) {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    add("&Paste", QKeySequence::Paste, "edit-paste", !textFormatOf(clip).isEmpty(), "paste");
+    add("Delete", QKeySequence::UnknownKey, "edit-delete", hasSelectedText(), "del");
+  }
+  menu->addSeparator();
+  const bool allSelected = selectionStart() == 0 && selectionLength() == QLineEdit::text().size();
+  add("Select All", QKeySequence::SelectAll, "edit-select-all", !QLineEdit::text().isEmpty() && !allSelected,
+      "selectAll");
   menu->popup(e->globalPos());
 }
 
@@ -558,6 +631,53 @@ void TextField::setText(std::string_view t) {
   } else {
     setCursorPosition(std::min(cursor, int(text.size())));
   }
+}
+
+void TextField::setDigitsAnd(std::u16string_view extras) { digitsAnd_ = std::u16string(extras); }
+
+bool TextField::takesTyped(QChar c) const {
+  if (!digitsAnd_) return true;
+  return (c >= u'0' && c <= u'9') || digitsAnd_->find(c.unicode()) != std::u16string::npos;
+}
+
+QString TextField::typedPart(const QString& text) const {
+  if (!digitsAnd_) return text;
+  QString kept;
+  for (const QChar c : text)
+    if (takesTyped(c)) kept += c;
+  return kept;
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* e) {
+  QClipboard* clip = QGuiApplication::clipboard();
+  if (e->button() != Qt::MiddleButton || !clip->supportsSelection() || isReadOnly()) {
+    QLineEdit::mouseReleaseEvent(e);
+    return;
+  }
+  // The toolkit's own paste of the selection would read it as a whole text,
+  // asking its owner again for each way that text may come.
+  const QString text = typedPart(pastableText(clip->mimeData(QClipboard::Selection)));
+  if (!text.isEmpty()) {
+    deselect();
+    pasteInto(*this, text);
+  }
+  e->accept();
+}
+
+void TextField::dropEvent(QDropEvent* e) {
+  const QString text = typedPart(pastableText(e->mimeData()));
+  if (text.isEmpty()) {
+    e->ignore();
+    return;
+  }
+  // The toolkit places the text where it is dropped; it gets the text read.
+  QMimeData read;
+  read.setText(text);
+  QDropEvent kept(e->position(), e->possibleActions(), &read, e->buttons(), e->modifiers(), e->type());
+  kept.setDropAction(e->dropAction());
+  QLineEdit::dropEvent(&kept);
+  e->setDropAction(kept.dropAction());
+  e->setAccepted(kept.isAccepted());
 }
 
 void TextField::clearForTyping() {
@@ -629,6 +749,51 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (hasFocus()) fire("TextChange");
   });
+  // Before the layout of the changed text.
+  connect(document(), &QTextDocument::contentsChange, this,
+          [this](int from, int, int added) { wrapAroundLongWords(from, added); });
+}
+
+namespace {
+// A word of this many characters is longer than a line of any text area.
+constexpr int kLongWord = 1000;
+
+bool holdsLongWord(QTextBlock block, const QTextBlock& last) {
+  for (; block.isValid(); block = block.next()) {
+    // Its length alone tells of most blocks: a line of a list.
+    if (block.length() > kLongWord) {
+      int run = 0;
+      for (const QChar c : block.text()) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongWord) return true;
+      }
+    }
+    if (block == last) break;
+  }
+  return false;
+}
+}  // namespace
+
+// A line that breaks at word boundaries is laid out by measuring the rest
+// of its word first; only a word found too long for the line is then broken
+// anywhere. A word of a megabyte is measured again for each of its lines,
+// which takes time in the square of its length. While the text holds a word
+// longer than any line, the area breaks lines anywhere: that word comes out
+// on the same lines, found in one pass, and the shorter words may break
+// too.
+void TextArea::wrapAroundLongWords(int from, int added) {
+  QTextDocument* doc = document();
+  if (wrapsAnywhere_) {
+    // An edit anywhere may have taken the last long word away.
+    if (holdsLongWord(doc->begin(), doc->lastBlock())) return;
+    wrapsAnywhere_ = false;
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return;
+  }
+  if (wordWrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) return;
+  if (!holdsLongWord(doc->findBlock(from), doc->findBlock(from + std::max(added - 1, 0)))) return;
+  wrapsAnywhere_ = true;
+  setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 // The document keeps every line break as the start of a new block, and a
@@ -672,16 +837,24 @@ std::string TextArea::text() const {
   return out;
 }
 
-bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return !pastableText(source).isEmpty(); }
+// Asked on every move of a drag and as the context menu opens: the formats
+// alone tell, and the owner is not asked for the text itself.
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return !textFormatOf(source).isEmpty(); }
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
-  // The toolkit's own insert reads the source's formats before its text and
-  // does not survive a source without any; it gets plain text only.
+  // The text read goes in at the cursor as typed text does. The toolkit's
+  // own insert would ask the source again, fail on a source without any
+  // format, and build a document of the text before copying it in, which
+  // doubles the time of a list of many lines.
   const QString text = pastableText(source);
   if (text.isEmpty()) return;
-  QMimeData plain;
-  plain.setText(text);
-  QPlainTextEdit::insertFromMimeData(&plain);
+  // An undo step of its own, never merged with the typing next to it.
+  QTextCursor at = textCursor();
+  at.beginEditBlock();
+  at.insertText(text);
+  at.endEditBlock();
+  setTextCursor(at);
+  ensureCursorVisible();
 }
 
 bool TextArea::event(QEvent* e) { return shortcutOverrideAnswered(*e) || QPlainTextEdit::event(e); }

@@ -39,6 +39,7 @@
 #include "gui/controls/keys.h"
 
 class QContextMenuEvent;
+class QDropEvent;
 class QMenu;
 class QMimeData;
 class QPainter;
@@ -205,11 +206,14 @@ class Canvas final : public QWidget, public Control {
 // selection as it was.
 void editText(QWidget& field, std::string_view command);
 
-// The text a paste from the source puts in: its plain text, or "" where the
-// source is missing or holds nothing textual. Under X11 a clipboard or
-// selection that nobody owns is a source without any format. The Edit
-// menu's paste and every paste into a text area read the source through
-// this; a line field's middle click and drop read its text alone anyway.
+// The text a paste from the source puts in: its plain text (or the
+// addresses of its links), or "" where the source is missing or holds
+// nothing textual. Under X11 a clipboard or selection that nobody owns is a
+// source without any format. The source is asked for its formats once and
+// for the text in one of them once, never more: an owner that never
+// answers holds the program up for one time-out of the toolkit's. Every
+// paste, drop and middle click into a line field or text area reads the
+// source through this.
 QString pastableText(const QMimeData* source);
 
 class TextField final : public QLineEdit, public Control {
@@ -251,6 +255,15 @@ class TextField final : public QLineEdit, public Control {
   // own answer would be, and one Undo takes back both.
   using TextRule = std::function<std::optional<std::string>(const std::string&)>;
   void setTextRule(TextRule rule);
+  // A field that takes digits only, and these characters besides ("-,."
+  // for a gain): its KeyDown keeps every other character out of typing,
+  // asking takesTyped(); a paste, a drop and the middle click's selection
+  // put in only the characters of their text that typing would, and where
+  // none is left they change nothing. Without it a field takes any text.
+  void setDigitsAnd(std::u16string_view extras);
+  bool takesTyped(QChar c) const;
+  // What of a text to paste goes in: the characters typing would put in.
+  QString typedPart(const QString& text) const;
   // Empties the field for a value the user is about to type: until it is
   // committed or left, the empty text counts as typed.
   void clearForTyping();
@@ -272,8 +285,12 @@ class TextField final : public QLineEdit, public Control {
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
-  // The context menu's Undo and Paste are the Edit menu's.
+  // The context menu's commands are the Edit menu's.
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // The X11 selection that a middle click pastes, and a drop, are read as
+  // the clipboard is.
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
  private:
   void userEdited();
   // A write that drops the undo steps, and one that is an undo step of its own.
@@ -286,12 +303,18 @@ class TextField final : public QLineEdit, public Control {
   int handlingKey_ = 0;       // depth of the field's own key handling
   int inTextChange_ = 0;      // depth of the field's answering the user's edit
   TextRule rule_;
+  std::optional<std::u16string> digitsAnd_;
   bool quiet_ = false;        // edits made by the field itself raise no TextChange
   // The last undo step is an answer to the user's edit, and the text it replaced.
   std::optional<QString> answered_;
   std::optional<QString> waiting_;  // the latest write held back while typed_
 };
 
+// A text area takes a text of megabytes, typed, set or pasted, in time in
+// proportion to its size: while the text holds a word longer than any line
+// (1000 characters without a blank), it breaks its lines anywhere, and the
+// toolkit's breaking at word boundaries comes back once no such word is
+// left.
 class TextArea final : public QPlainTextEdit, public Control {
  public:
   explicit TextArea(QWidget* parent = nullptr);
@@ -318,8 +341,10 @@ class TextArea final : public QPlainTextEdit, public Control {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
  private:
+  void wrapAroundLongWords(int from, int added);
   std::string addedBreak_ = "\n";
   bool keepsUnusedKeys_ = false;
+  bool wrapsAnywhere_ = false;  // for a word longer than a line
 };
 
 class Separator final : public QFrame, public Control {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "core/document/sample_loop.h"
 #include "core/document/val.h"
@@ -174,14 +175,26 @@ void Window1::Slider2_Open() { control<Slider>("Slider2").setOrientation(Qt::Ver
 
 // ---- loop fields ----------------------------------------------------------------------
 
-bool Window1::filterFieldKey(const KeyPress& key, std::u16string_view extras, const std::function<void()>& commit) {
+namespace {
+// The position and value fields take digits, and these characters besides;
+// their key filters and every paste into them keep to the same.
+constexpr std::pair<std::string_view, std::u16string_view> kNumberFields[] = {
+    {"edtSmplStart", u""},  {"edtSmplEnd", u""},    {"edtSmplLength", u""},     {"edtSmplXfade", u",.%"},
+    {"gainfieldtxt", u"-,."}, {"edtCutPostion", u""}, {"edtCutFadePostion", u""}, {"edtRootKey", u""},
+};
+}  // namespace
+
+void Window1::afterControlsAB() {
+  for (const auto& [field, extras] : kNumberFields) control<TextField>(field).setDigitsAnd(extras);
+}
+
+bool Window1::filterFieldKey(const KeyPress& key, std::string_view field, const std::function<void()>& commit) {
   // A modifier pressed alone has no character: it belongs to the next key,
   // which may well be one the field takes ("%" is Shift+5).
   if (key.key.isEmpty()) return false;
   const char16_t c = key.key.at(0).unicode();
   if (c == 8 || c == 28 || c == 29 || c == 127) return false;
-  if (c >= u'0' && c <= u'9') return false;
-  if (extras.find(c) != std::u16string_view::npos) return false;
+  if (control<TextField>(field).takesTyped(QChar(c))) return false;
   if (commit && (c == 13 || c == 3 || c == 10)) {
     // Held down, the key commits once: a commit may change the samples.
     if (!key.autoRepeat) commit();
@@ -192,14 +205,14 @@ bool Window1::filterFieldKey(const KeyPress& key, std::u16string_view extras, co
 }
 
 bool Window1::edtSmplStart_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u"", [this] {
+  return filterFieldKey(key, "edtSmplStart", [this] {
     W1().smplloop.loopstart(ValInt(text("edtSmplStart")));
     afterFieldCommit(*this, true);
   });
 }
 
 bool Window1::edtSmplEnd_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u"", [this] {
+  return filterFieldKey(key, "edtSmplEnd", [this] {
     // The field shows the last frame inside the loop; the model keeps the one after it.
     const int64_t v = ValInt(text("edtSmplEnd"));
     W1().smplloop.loopend(v > 0 && v < INT64_MAX ? v + 1 : v);
@@ -208,14 +221,14 @@ bool Window1::edtSmplEnd_KeyDown(const KeyPress& key) {
 }
 
 bool Window1::edtSmplLength_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u"", [this] {
+  return filterFieldKey(key, "edtSmplLength", [this] {
     W1().smplloop.looplength(ValInt(text("edtSmplLength")));
     afterFieldCommit(*this, true);
   });
 }
 
 bool Window1::edtSmplXfade_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u",.%", [this] {
+  return filterFieldKey(key, "edtSmplXfade", [this] {
     QString t = QString::fromStdString(text("edtSmplXfade"));
     t.remove(QLatin1Char('%'));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -305,7 +318,7 @@ void Window1::BevelButton16_Action() { showPage(*this, 0); }
 void Window1::gainchangebutton_Action() { gainchgroutine(); }
 
 bool Window1::gainfieldtxt_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u"-,.", [this] { gainchgroutine(); });
+  return filterFieldKey(key, "gainfieldtxt", [this] { gainchgroutine(); });
 }
 
 void Window1::tlsminus3dBBtn_Action() { sendKeyCommand("-"); }

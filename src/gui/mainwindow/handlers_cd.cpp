@@ -362,7 +362,7 @@ void Window1::BevelButton6_Action() {
 // ---- cut and fade-in fields --------------------------------------------------------------
 
 bool Window1::edtCutPostion_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u"", [this] {
+  return filterFieldKey(key, "edtCutPostion", [this] {
     W1().smplloop.cutposition(ValInt(text("edtCutPostion")));
     W1().somethingchanged = true;
     smplwertchange();
@@ -371,7 +371,7 @@ bool Window1::edtCutPostion_KeyDown(const KeyPress& key) {
 }
 
 bool Window1::edtCutFadePostion_KeyDown(const KeyPress& key) {
-  return filterFieldKey(key, u"", [this] {
+  return filterFieldKey(key, "edtCutFadePostion", [this] {
     sampleLoop& l = W1().smplloop;
     // A length from the cut; the fraction stays in the sum until it is cut.
     l.cutfadeposition(TruncToInt64(double(l.cutposition()) + Val(text("edtCutFadePostion"))));
@@ -515,7 +515,7 @@ void Window1::edtRootKey_TextChange() {}
 
 bool Window1::edtRootKey_KeyDown(const KeyPress& key) {
   // No commit key: Return, like every other key, goes on as a key command.
-  return filterFieldKey(key, u"", {});
+  return filterFieldKey(key, "edtRootKey", {});
 }
 
 // ---- buffers B and C ------------------------------------------------------------------

@@ -142,6 +142,7 @@ Window1::Window1() : QMainWindow(nullptr), ControlWindow("Window1", *this) {
     if (auto* f = dynamic_cast<TextField*>(c)) f->setKeepsUnusedKeys(true);
     else if (auto* a = dynamic_cast<TextArea*>(c)) a->setKeepsUnusedKeys(true);
   }
+  afterControlsAB();
   afterControlsCD();
   installHooks();
   installCommands();
@@ -264,6 +265,9 @@ void Window1::setEnabled(ControlId id, bool on) {
 }
 
 void Window1::StatusZeile(std::string_view t) {
+  // What other code writes takes the line from the refusals still waiting
+  // for their turn: they belong to the moments after their own work.
+  noticesToSay_.clear();
   auto* label = dynamic_cast<Label*>(find("txtStatusText"));
   if (!label) return;
   const QString trimmed = qs(t).trimmed();
@@ -833,9 +837,12 @@ void Window1::sayAfterWork(const std::string& text) {
 
 void Window1::sayNextNotice() {
   if (noticesToSay_.empty()) return;
-  const std::string next = std::move(noticesToSay_.front());
-  noticesToSay_.pop_front();
+  // Writing the line drops what waits; the rest waits on behind this one.
+  std::deque<std::string> rest = std::exchange(noticesToSay_, {});
+  const std::string next = std::move(rest.front());
+  rest.pop_front();
   TimedStatusZeile(next);
+  noticesToSay_ = std::move(rest);
 }
 
 namespace {

@@ -148,7 +148,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   // Says what the program refused or did not run in the status line now
   // and, while work runs, again once it has ended, for the status line's
   // usual time: the work's own texts cover it meanwhile. Several such
-  // texts of one piece of work follow each other, each for that time.
+  // texts of one piece of work follow each other, each for that time,
+  // until other work begins or anything else is written there: none is
+  // said after later work.
   void sayAfterWork(const std::string& text);
   // The status line for keys and clicks not run on a document that replaced
   // the one they were made for.
@@ -286,12 +288,13 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
 
  public:
   // Key filter of the position and value fields: editing keys, digits and
-  // the field's extra characters are typed; Return, Enter and line feed run
-  // commit (a field without commit, empty commit, hands them on); every
-  // other typed character becomes a key command. A key without a character
-  // (a modifier alone) is left to the field. Returns the KeyDown result:
-  // true when the field must not get the key.
-  bool filterFieldKey(const KeyPress& key, std::u16string_view extras, const std::function<void()>& commit);
+  // the field's extra characters (TextField::setDigitsAnd) are typed;
+  // Return, Enter and line feed run commit (a field without commit, empty
+  // commit, hands them on); every other typed character becomes a key
+  // command. A key without a character (a modifier alone) is left to the
+  // field. Returns the KeyDown result: true when the field must not get the
+  // key.
+  bool filterFieldKey(const KeyPress& key, std::string_view field, const std::function<void()>& commit);
 
  public:
 
@@ -422,8 +425,9 @@ class Window1 : public QMainWindow, public ControlWindow, public tevral::Editor 
   void btn_fastzoom_f_c_Action();
   bool clipledwarning_MouseDown(int64_t x, int64_t y);
   void clipledwarning_Paint();
-  // Wiring that needs the built controls: the root-key rule runs for texts
-  // the program sets too.
+  // Wiring that needs the built controls: what the number fields take, and
+  // the root-key rule, which runs for texts the program sets too.
+  void afterControlsAB();
   void afterControlsCD();
   bool timer2InYield = false;
 

@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 #include <functional>
@@ -17,14 +15,12 @@
 
 #include "../mainwindow/window_fixture.h"
 #include "context_menu.h"
-#include "core/document/window1_state.h"
 #include "eventually.h"
-#include "gui/app/window_services.h"
 #include "gui/batch/dlg_new_vennor.h"
 #include "gui/batch/samplecd_window.h"
 #include "gui/controls/controls.h"
-#include "gui/views/loop_fields.h"
 #include "keyboard.h"
+#include "program_fixture.h"
 
 namespace tevral::gui {
 namespace {
@@ -52,38 +48,6 @@ class AnswersOnce final : public QMimeData {
 
 void offerOnce(const QString& text) { QGuiApplication::clipboard()->setMimeData(new AnswersOnce(text)); }
 
-enum class Way { CtrlV, ShiftInsert, EditMenu, ContextMenu };
-
-const char* nameOf(Way way) {
-  switch (way) {
-    case Way::CtrlV: return "Ctrl+V";
-    case Way::ShiftInsert: return "Shift+Insert";
-    case Way::EditMenu: return "Edit > Paste";
-    case Way::ContextMenu: return "context menu Paste";
-  }
-  return "";
-}
-
-void activate(QWidget& window) {
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
-// Edit > Paste chosen with the mouse from the main window's menu bar.
-void chooseEditPaste(Window1& w) {
-  QMenuBar* bar = w.menuBar();
-  QMenu* edit = bar->findChild<QMenu*>("EditMenu");
-  ASSERT_NE(edit, nullptr);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
-  ASSERT_EVENTUALLY(edit->isVisible(), 5000);
-  QAction* paste = w.menuItem("EditPaste");
-  ASSERT_NE(paste, nullptr);
-  ASSERT_TRUE(paste->isEnabled());
-  QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(paste).center());
-  ASSERT_EVENTUALLY(!edit->isVisible(), 5000);
-  ASSERT_NO_FATAL_FAILURE(activate(w));
-}
-
 // The focused field gets the text from a clipboard that answers once. The
 // context menu reads the clipboard as it opens, to offer Paste; the owner
 // that answers once takes the clipboard while the menu is open.
@@ -106,77 +70,9 @@ void pasteOnce(Way way, QWidget& field, const QString& text) {
       QGuiApplication::clipboard()->setText(QStringLiteral("offered when the menu opened"));
       ASSERT_NO_FATAL_FAILURE(test::chooseFromContextMenu(field, "&Paste", [&] { offerOnce(text); }));
       break;
+    case Way::Drop: FAIL() << "a drop reads no clipboard";
   }
 }
-
-QWidget& clickTarget(QWidget& field) {
-  // A text area takes its clicks through its viewport.
-  if (auto* area = qobject_cast<QPlainTextEdit*>(&field)) return *area->viewport();
-  return field;
-}
-
-std::string shown(QWidget& field) {
-  if (auto* line = qobject_cast<QLineEdit*>(&field)) return line->text().toStdString();
-  return static_cast<QPlainTextEdit&>(field).toPlainText().toStdString();
-}
-
-// A main window with the program's services, on a WAV of 100000 frames
-// with a loop from 2000 to 80000; the batch and Sample CD windows open over
-// it as the program opens them, and close without handing anything back.
-struct ProgramOnAFile {
-  test::WindowTest t;
-  std::string path;
-  Window1& w;
-
-  ProgramOnAFile() : path(t.write("loop.wav", test::wavBytes(1, 16, 100000))), w(*t.w) {
-    InstallWindowServices(w);
-    dlgNewVennor::closeHook() = [](const dlgNewVennor::CloseReport&) {};
-    EXPECT_TRUE(w.einlesen(path));
-    w.setNumber("PagePanel1", 0);
-    w.setValue("btnLoopOnOff", true);
-    W1().smplloop.zeitcursor(-1);
-    w.show();
-  }
-  ~ProgramOnAFile() {
-    if (auto* cd = dlgSampleCD::Open()) cd->close();
-    if (auto* batch = dlgNewVennor::Existing()) batch->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dlgNewVennor::closeHook() = nullptr;
-    dlgNewVennor::configureSampleCD() = nullptr;
-    sampleCdBatchLink() = {};
-    QGuiApplication::clipboard()->clear();
-  }
-  // The batch window on the file's folder, active, no field focused.
-  void batchActive() {
-    if (!dlgNewVennor::Existing()) {
-      ASSERT_TRUE(OpenBatchWindowOn(t.dir.path().toStdString(), {}, &w));
-    }
-    ASSERT_EVENTUALLY(dlgNewVennor::Existing() && dlgNewVennor::Existing()->isVisible(), 10000);
-    ASSERT_NO_FATAL_FAILURE(activate(*dlgNewVennor::Existing()));
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-  }
-  // The Sample CD window, opened with the batch window's Configure, active.
-  void sampleCdActive() {
-    if (!dlgSampleCD::Open()) {
-      ASSERT_NO_FATAL_FAILURE(batchActive());
-      QTest::mouseClick(dlgNewVennor::Existing()->control<PushButton>("PushButton1").widget(), Qt::LeftButton);
-      ASSERT_EVENTUALLY(dlgSampleCD::Open() && dlgSampleCD::Open()->isVisible(), 10000);
-    }
-    ASSERT_NO_FATAL_FAILURE(activate(*dlgSampleCD::Open()));
-  }
-  // The loop start field showing 2000, as after the preview timer's redraw,
-  // its window active and no field focused.
-  TextField& loopStartShowing2000() {
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    W1().smplloop.loopstart(2000);
-    W1().smplloop.loopend(80000);
-    W1().somethingchanged = true;
-    w.Timer2_Action();
-    views::drawlooppointszoom(W1().smplloop);
-    activate(w);
-    return w.control<TextField>("edtSmplStart");
-  }
-};
 
 // Each way of pasting into the loop start field, the batch window's prefix
 // field and the Sample CD window's key list, over the whole text selected
@@ -232,16 +128,9 @@ TEST(OneReadPaste, ALoopStartPastedFromAClipboardThatAnswersOnceIsSaved) {
   for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::EditMenu, Way::ContextMenu}) {
     SCOPED_TRACE(nameOf(way));
     ProgramOnAFile p;
-    TextField* field = nullptr;
-    ASSERT_NO_FATAL_FAILURE(field = &p.loopStartShowing2000());
-    TextField& start = *field;
-    QTest::mouseClick(&start, Qt::LeftButton, {}, QPoint(start.width() - 3, start.height() / 2));
-    ASSERT_TRUE(start.hasFocus());
-    Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    ASSERT_NO_FATAL_FAILURE(pasteOnce(way, start, QStringLiteral("50500")));
-    Keyboard::stroke(Qt::Key_Return, {}, "\r");
-    Keyboard::stroke(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
-    const test::FileLoop saved = test::readSmplLoop(p.path);
+    test::FileLoop saved;
+    ASSERT_NO_FATAL_FAILURE(p.pasteIntoLoopStartAndSave(
+        [&](TextField& start) { pasteOnce(way, start, QStringLiteral("50500")); }, saved));
     ASSERT_TRUE(saved.found);
     EXPECT_EQ(saved.start, 50500u);
     EXPECT_EQ(saved.end, 79999u);

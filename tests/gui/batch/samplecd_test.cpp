@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QUrl>
 #include <sys/stat.h>
@@ -211,6 +214,53 @@ TEST_F(SampleCdWindow, PastingNothingLeavesTheKeysAndKeysPaste) {
   QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(w.keyText(), "60 c4 d4");
   EXPECT_EQ(text(w, "txtCounting"), "(3 / 3)");
+  QGuiApplication::clipboard()->clear();
+}
+
+// The lines of the key list laid out, and whether each line after the
+// first of its block starts after a blank.
+int lineCount(QPlainTextEdit& keys) {
+  keys.viewport()->repaint();
+  int n = 0;
+  for (QTextBlock b = keys.document()->begin(); b.isValid(); b = b.next()) n += b.layout()->lineCount();
+  return n;
+}
+bool breaksAtBlanks(QPlainTextEdit& keys) {
+  keys.viewport()->repaint();
+  for (QTextBlock b = keys.document()->begin(); b.isValid(); b = b.next())
+    for (int i = 1; i < b.layout()->lineCount(); ++i)
+      if (!b.text().at(b.layout()->lineAt(i).textStart() - 1).isSpace()) return false;
+  return true;
+}
+
+// Keys pasted into the list wrap at the blanks between them. A pasted word
+// far longer than a line is broken over as many lines as it needs, and the
+// keys beside it may break anywhere meanwhile; once it is gone, keys wrap
+// at their blanks again.
+TEST_F(SampleCdWindow, AWordLongerThanALineWrapsAndKeysWrapAtBlanksOnceItIsGone) {
+  dlgSampleCD& w = window();
+  w.SetMaxFiles(3);
+  auto* keys = static_cast<TextArea*>(edit(w));
+  std::string list;
+  for (int i = 0; i < 60; ++i) list += (i % 3 ? " d#4" : " c4");
+  list.erase(0, 1);
+  const std::string word(5000, 'x');
+  const auto paste = [&](const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+  };
+  paste(list);
+  ASSERT_GT(lineCount(*keys), 2);
+  EXPECT_TRUE(breaksAtBlanks(*keys));
+  paste(" " + word);
+  EXPECT_EQ(w.keyText(), list + " " + word);
+  EXPECT_EQ(text(w, "txtCounting"), "(61 / 3)");
+  EXPECT_GT(lineCount(*keys), 5000 / 100) << "the word runs off its line";
+  click(w, "PushButton2");
+  keys->setFocus();
+  paste(list);
+  EXPECT_EQ(w.keyText(), list);
+  EXPECT_TRUE(breaksAtBlanks(*keys));
   QGuiApplication::clipboard()->clear();
 }
 

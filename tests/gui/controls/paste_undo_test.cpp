@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpressionValidator>
 #include <QTest>
@@ -95,6 +96,19 @@ QString selected(QWidget& field) {
   return static_cast<QPlainTextEdit&>(field).textCursor().selectedText();
 }
 
+// Both fields hold "60 61", written while no field has the focus so that
+// the write is no answer to the user's last paste and goes in as it is;
+// the field is clicked and its whole text selected with Ctrl+A.
+void selectAllOf(Window& w, QWidget& field) {
+  if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+  w.line->setText("60 61");
+  w.area->setText("60 61");
+  QTest::mouseClick(&target(field), Qt::LeftButton, {}, QPoint(8, 8));
+  ASSERT_TRUE(field.hasFocus());
+  Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  ASSERT_EQ(selected(field), "60 61");
+}
+
 // Every way of pasting pastes nothing where there is nothing textual to
 // paste: the text and its selection stay, and the program lives on. With
 // text there, each pastes it. The X11 selection that a middle click pastes
@@ -121,15 +135,7 @@ TEST(Paste, NothingTextualPastesNothingByAnyWay) {
       if (way.way == Way::Selection && field == w.line) continue;
       for (const auto& clip : clips) {
         SCOPED_TRACE(std::string(field == w.line ? "line " : "area ") + way.name + ", " + clip.name);
-        // Written while no field has the focus, so the write is no answer
-        // to the user's last paste and goes in as it is.
-        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-        w.line->setText("60 61");
-        w.area->setText("60 61");
-        QTest::mouseClick(&target(*field), Qt::LeftButton, {}, QPoint(8, 8));
-        ASSERT_TRUE(field->hasFocus());
-        Keyboard::stroke(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-        ASSERT_EQ(selected(*field), "60 61");
+        ASSERT_NO_FATAL_FAILURE(selectAllOf(w, *field));
         switch (way.way) {
           case Way::Key:
             fillClipboard(clip.clip);
@@ -157,6 +163,114 @@ TEST(Paste, NothingTextualPastesNothingByAnyWay) {
           if (way.way != Way::Drop && way.way != Way::Selection) {
             EXPECT_EQ(selected(*field), "60 61");
           }
+        }
+      }
+    }
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// An owner of the clipboard, as X11 hands it over, that counts what it is
+// asked: its formats, and its data in one format. Each question to an owner
+// that never answers waits out the toolkit's five-second time-out.
+class CountsAsks final : public QMimeData {
+ public:
+  enum class Owner { Silent, ListsTextOnly, Answers };
+  explicit CountsAsks(Owner owner) : owner_(owner) {}
+  // What was asked since the last look.
+  int asks() const { return std::exchange(asks_, 0); }
+  int reads() const { return std::exchange(reads_, 0); }
+  QStringList formats() const override {
+    ++asks_;
+    // Under X11 an owner that never answers leaves the formats empty; one
+    // that answers names its text in both ways GTK programs do.
+    if (owner_ == Owner::Silent) return {};
+    return {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};
+  }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType) const override {
+    ++asks_;
+    ++reads_;
+    if (owner_ != Owner::Answers || !format.startsWith(QLatin1String("text/plain"))) return {};
+    return QStringLiteral("c4 d4");
+  }
+
+ private:
+  Owner owner_;
+  mutable int asks_ = 0, reads_ = 0;
+};
+
+// Every way of pasting asks the clipboard's owner for its text once: one
+// that never answers costs one time-out, not one for the text and another
+// for links; one that lists text and never sends it is asked for it once;
+// one that answers has its text pasted after one request. The context menu
+// asks as it opens, to show Paste on or off, and Paste stays off for an
+// owner with nothing to offer. A drop reads its text once too.
+TEST(Paste, EveryWayAsksTheOwnerOnce) {
+  using Owner = CountsAsks::Owner;
+  enum class Way { CtrlV, ShiftInsert, EditMenu, ContextMenu, Drop };
+  const std::pair<Way, const char*> ways[] = {{Way::CtrlV, "Ctrl+V"},
+                                              {Way::ShiftInsert, "Shift+Insert"},
+                                              {Way::EditMenu, "Edit menu"},
+                                              {Way::ContextMenu, "context menu"},
+                                              {Way::Drop, "drop"}};
+  const std::pair<Owner, const char*> owners[] = {
+      {Owner::Silent, "silent"}, {Owner::ListsTextOnly, "lists text only"}, {Owner::Answers, "answers"}};
+  Window w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (QWidget* field : {static_cast<QWidget*>(w.line), static_cast<QWidget*>(w.area)}) {
+    for (const auto& [way, wayName] : ways) {
+      for (const auto& [owner, ownerName] : owners) {
+        SCOPED_TRACE(std::string(field == w.line ? "line, " : "area, ") + wayName + ", " + ownerName);
+        ASSERT_NO_FATAL_FAILURE(selectAllOf(w, *field));
+        auto* source = new CountsAsks(owner);
+        QGuiApplication::clipboard()->setMimeData(source);
+        source->asks();
+        int asked = 0;
+        switch (way) {
+          case Way::CtrlV: Keyboard::stroke(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16")); break;
+          case Way::ShiftInsert: Keyboard::stroke(Qt::Key_Insert, Qt::ShiftModifier); break;
+          case Way::EditMenu: editText(*field, "paste"); break;
+          case Way::ContextMenu: {
+            QMenu* menu = test::openContextMenu(*field);
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = test::menuItem(*menu, "&Paste");
+            ASSERT_NE(paste, nullptr);
+            asked = source->asks();
+            EXPECT_EQ(asked, 1) << "as the menu opened";
+            EXPECT_EQ(paste->isEnabled(), owner != Owner::Silent);
+            if (paste->isEnabled()) {
+              QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            } else {
+              menu->close();
+            }
+            ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr, 5000);
+            field->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+            break;
+          }
+          case Way::Drop: {
+            // A drag brings its formats along: only reading its data asks.
+            CountsAsks dragged(owner);
+            QWidget& at = target(*field);
+            const QPoint p(at.width() - 4, 8);
+            QDragEnterEvent enter(p, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&at, &enter);
+            QDropEvent drop(p, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            if (enter.isAccepted()) QApplication::sendEvent(&at, &drop);
+            EXPECT_EQ(dragged.reads(), owner == Owner::Silent ? 0 : 1);
+            break;
+          }
+        }
+        if (way != Way::Drop) {
+          if (owner == Owner::Silent) EXPECT_EQ(asked + source->asks(), 1);
+          else EXPECT_EQ(source->reads(), 1);
+        }
+        if (owner == Owner::Answers) {
+          EXPECT_TRUE(shown(*field).contains("c4 d4")) << shown(*field).toStdString();
+        } else {
+          EXPECT_EQ(shown(*field), "60 61");
         }
       }
     }

@@ -314,6 +314,50 @@ TEST(Requests, WhatWasRefusedIsSaidOnceTheWorkHasEnded) {
   }
 }
 
+// What was refused during one piece of work is said after that work and
+// never after a later one: a drop and a key refused during a save and open,
+// then a load started while the first refusal shows, then a loop search.
+// The second refusal, whose turn would have come after the load had begun,
+// is not said at all.
+TEST(Requests, WhatWasRefusedIsNeverSaidAfterLaterWork) {
+  const std::string dropRefused(gui::Window1::kDropRefusedWhileBusy);
+  const std::string keyNotRun = gui::Window1::refusedInputText(1);
+  RequestTest t;
+  t.w->updateMenuItems();
+  t.editLoop();
+  t.showActive(*t.w);
+  bool dropTaken = false;
+  OnceTheWaitShows during([&] {
+    windowSystem::queueStroke(Qt::Key_S, Qt::ControlModifier);
+    dropTaken = windowSystem::drop(*t.w, t.third);
+  });
+  t.answers = {Answer::Yes};
+  EXPECT_TRUE(windowSystem::drop(*t.w, t.other));
+  ASSERT_EVENTUALLY(!busy() && requestsWaiting() == 0 && t.status() == dropRefused, 20000);
+  ASSERT_TRUE(during.done);
+  EXPECT_FALSE(dropTaken);
+
+  ASSERT_TRUE(t.w->einlesen(t.third));
+  EXPECT_EQ(t.loaded(), "third.wav");
+  t.showActive(*t.w);
+  t.w->setFocus();
+  Keyboard::stroke(Qt::Key_S, {}, "s");
+  ASSERT_EVENTUALLY(!busy(), 20000);
+  ASSERT_NE(t.status().find("% - completed in "), std::string::npos) << "the search had not run";
+
+  // Every text the line shows until it is empty and nothing is left to say.
+  auto* clear = dynamic_cast<Timer*>(t.w->find("tmrStatusZeileClear"));
+  ASSERT_TRUE(clear);
+  std::vector<std::string> shown;
+  const auto settled = [&] {
+    if (shown.empty() || shown.back() != t.status()) shown.push_back(t.status());
+    return t.status().empty() && !clear->isActive();
+  };
+  ASSERT_EVENTUALLY(settled(), 30000);
+  for (const std::string& text : shown) EXPECT_NE(text, keyNotRun) << "said after the load and the search";
+  EXPECT_EQ(fileBytes(t.third), t.thirdBytes);
+}
+
 // A file dragged over a window is refused as soon as work holds the user's
 // input, so the desktop shows the drop refused before it is let go, and
 // taken once the work has ended, whether the drag came in before the work
