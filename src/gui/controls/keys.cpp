@@ -95,6 +95,18 @@ bool pressesButton(int key) {
   return key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Whether the key event is one of a key held down since before the modal
+// windows changed, which nothing may answer.
+bool heldFromBeforeModalChange(const QKeyEvent& e) {
+  if (isModifierKey(e.key())) return false;
+  const KeyboardSeen& k = seen();
+  if (k.pressModals == modalChanges || k.press.key != e.key() || k.press.scanCode != e.nativeScanCode())
+    return false;
+  // The release that ends the hold, or a repeat: the one key still down
+  // from its press.
+  return e.type() == QEvent::KeyRelease || isKeyRepeat(e);
+}
+
 class KeyRepeatWatch final : public QObject {
  public:
   using QObject::QObject;
@@ -154,16 +166,6 @@ void noteKeyEvent(const QKeyEvent& e) {
   if (!k.pressRepeats) k.pressModals = modalChanges;
   k.press = Stroke::of(e);
   k.releasedLast = false;
-}
-
-bool heldFromBeforeModalChange(const QKeyEvent& e) {
-  if (isModifierKey(e.key())) return false;
-  const KeyboardSeen& k = seen();
-  if (k.pressModals == modalChanges || k.press.key != e.key() || k.press.scanCode != e.nativeScanCode())
-    return false;
-  // The release that ends the hold, or a repeat: the one key still down
-  // from its press.
-  return e.type() == QEvent::KeyRelease || isKeyRepeat(e);
 }
 
 bool isModifierKey(int key) {

@@ -56,10 +56,6 @@ void watchKeyRepeats();
 // held down as it was: its repeats go on once the window has gone.
 void letHeldKeysThrough(QWidget& window);
 
-// Whether the key event is one of a key held down since before the modal
-// windows changed (see watchKeyRepeats), which nothing may answer.
-bool heldFromBeforeModalChange(const QKeyEvent& e);
-
 // The text command an edit key names: "undo", "redo", "cut", "copy",
 // "paste" or "selectAll"; "" for any other key. The Edit menu's own keys
 // name theirs (Ctrl or Command with Z, X, C, V, A), and so does every key

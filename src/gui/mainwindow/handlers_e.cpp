@@ -134,10 +134,9 @@ void Window1::chkToMono_Action() {
 
 void Window1::tmrStatusZeileClear_Action() {
   if (auto* t = dynamic_cast<Timer*>(find("tmrStatusZeileClear"))) t->setMode(TimerMode::Off);
-  // A refusal that waited for the end of its work follows the one said
-  // before it, unless other work has begun since.
-  if (busy()) noticesToSay_.clear();
-  if (!noticesToSay_.empty()) return sayNextNotice();
+  // A refusal that waited for the end of the work follows the one said
+  // before it; once other work has begun, clearing the line drops it.
+  if (!busy() && !noticesToSay_.empty()) return sayNextNotice();
   StatusZeile("");
 }
 
